@@ -1,0 +1,228 @@
+#include "Veltctl.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "link/Dev.h"
+#include "link/Veltline.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: veltctl ports\n"
+    "       veltctl identify COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
+    "       veltctl info COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
+    "       veltctl status COMn ADDRESS [--level] [--baud 1200|19200] [--timeout MS]\n"
+    "Ports come from the system, or from VELTCONFIG_PORTS=\"COM3=/dev/pts/4;COM7=/dev/ttyUSB0\".\n"
+    "Exit status: 0 success, 1 no answer or bad reply, 2 usage error.\n";
+
+struct Options {
+    std::string command;
+    std::string port;
+    int address = -1;
+    int speedCode = 4;
+    int timeout = 300;
+    bool level = false;
+};
+
+std::optional<int> ParseInt(const std::string& text, int low, int high)
+{
+    if (text.empty() || text.size() > 6)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// Parses the arguments; on a usage error writes a one-line reason to err.
+std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostream& err)
+{
+    Options o;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--level") {
+            o.level = true;
+        } else if (a == "--baud") {
+            const std::string v = hasValue ? args[++i] : "";
+            if (v == "1200")
+                o.speedCode = 0;
+            else if (v == "19200")
+                o.speedCode = 4;
+            else {
+                err << "veltctl: --baud takes 1200 or 19200\n";
+                return std::nullopt;
+            }
+        } else if (a == "--timeout") {
+            const auto v = hasValue ? ParseInt(args[++i], 1, 60000) : std::nullopt;
+            if (!v) {
+                err << "veltctl: --timeout takes a number of milliseconds from 1 to 60000\n";
+                return std::nullopt;
+            }
+            o.timeout = *v;
+        } else if (a.rfind("--", 0) == 0) {
+            err << "veltctl: unknown option " << a << "\n";
+            return std::nullopt;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.empty()) {
+        err << "veltctl: no command given (try veltctl --help)\n";
+        return std::nullopt;
+    }
+    o.command = positional[0];
+    if (o.command == "ports") {
+        if (positional.size() != 1) {
+            err << "veltctl: ports takes no arguments\n";
+            return std::nullopt;
+        }
+        return o;
+    }
+    if (o.command != "identify" && o.command != "info" && o.command != "status") {
+        err << "veltctl: unknown command " << o.command << " (try veltctl --help)\n";
+        return std::nullopt;
+    }
+    if (positional.size() != 3) {
+        err << "veltctl: " << o.command << " takes a port and an address, e.g. COM3 5\n";
+        return std::nullopt;
+    }
+    o.port = positional[1];
+    const auto address = ParseInt(positional[2], 0, 31);
+    if (!address) {
+        err << "veltctl: the address must be a number from 0 to 31, not " << positional[2] << "\n";
+        return std::nullopt;
+    }
+    o.address = *address;
+    if (o.level && o.command != "status") {
+        err << "veltctl: --level goes with status\n";
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::string Describe(int32_t result)
+{
+    switch (result) {
+    case ResultLinkError: return "no answer (time-out, short reply or line error)";
+    case ResultBadCheck: return "bad check byte in the reply";
+    case ResultBadLetter: return "unexpected reply letter";
+    default: return "request failed";
+    }
+}
+
+class Session {
+public:
+    Session(const Options& o, std::ostream& out, std::ostream& err)
+        : o_(o), out_(out), err_(err), record_(static_cast<uint16_t>(o.address), port_) {}
+
+    int Run()
+    {
+        const SerialPortEntry* entry = nullptr;
+        const auto ports = ListSerialPorts();
+        for (const auto& p : ports)
+            if (p.Name() == o_.port)
+                entry = &p;
+        if (!entry) {
+            err_ << "veltctl: " << o_.port << " is not in the port list (see veltctl ports)\n";
+            return ExitUsage;
+        }
+        PortSettings settings;
+        settings.portNumber = entry->number;
+        MakePortName(settings, entry->number);
+        settings.speedCode = o_.speedCode;
+        settings.timeout = o_.timeout;
+        port_.Configure(settings);
+        if (port_.Open() != 0) {
+            err_ << "veltctl: cannot open " << o_.port << ": " << port_.LastError() << "\n";
+            return ExitNoAnswer;
+        }
+        const uint8_t a = static_cast<uint8_t>(o_.address);
+        ReplyData d{};
+        if (o_.command == "identify") {
+            if (!Check(record_.Identify(a, d)))
+                return ExitNoAnswer;
+            out_ << "typeCode=" << int(d[1]) << "\n";
+            out_ << "model=" << ModelName(d[1]) << "\n";
+            out_ << "known=" << (IsKnownTypeCode(d[1]) ? 1 : 0) << "\n";
+            return ExitOk;
+        }
+        if (o_.command == "info") {
+            if (!Check(record_.Query(a, SubInfo, 0, d)))
+                return ExitNoAnswer;
+            record_.DecodeInfo(d[1], d[2], d[4]);
+            out_ << "firmwareMajor=" << record_.firmwareMajor << "\n";
+            out_ << "firmwareMinor=" << record_.firmwareMinor << "\n";
+            out_ << "hardwareVariant=" << record_.hardwareVariant << "\n";
+            return ExitOk;
+        }
+        // status: the supply offset depends on the hardware variant, so ask
+        // for it first; without an answer the default offset stands.
+        if (record_.Query(a, SubInfo, 0, d) == ResultOk)
+            record_.DecodeHardwareVariant(d[4]);
+        if (!Check(record_.Query(a, SubStatus, o_.level ? 1 : 0, d)))
+            return ExitNoAnswer;
+        record_.DecodeStatus(d[1], d[2], d[3], d[4]);
+        const bool levelFlag = LevelFlag(d[2]);
+        out_ << "thresholdStep=" << int(record_.thresholdStep) << "\n";
+        out_ << "speed=" << record_.speed << "\n";
+        out_ << "mode=" << record_.mode << "\n";
+        out_ << "letter=" << record_.letter << "\n";
+        out_ << "alarm=" << int(record_.alarm) << "\n";
+        out_ << "levelFlag=" << (levelFlag ? 1 : 0) << "\n";
+        if (levelFlag)
+            out_ << "receivedLevel=" << record_.receivedLevel << "\n";
+        else
+            out_ << "signalValue=" << record_.signalValue << "\n";
+        out_ << "supplyState=" << record_.supplyState << "\n";
+        out_ << "supplyRaw=" << static_cast<int>(record_.supplyRaw) << "\n";
+        char volts[32];
+        std::snprintf(volts, sizeof volts, "%.2f", static_cast<double>(record_.SupplyVolts()));
+        out_ << "supplyVolts=" << volts << "\n";
+        return ExitOk;
+    }
+
+private:
+    bool Check(int32_t result)
+    {
+        if (result == ResultOk)
+            return true;
+        err_ << "veltctl: " << o_.port << " address " << o_.address << ": " << Describe(result) << "\n";
+        return false;
+    }
+
+    const Options& o_;
+    std::ostream& out_;
+    std::ostream& err_;
+    VELTComPort port_;
+    VELTDORSA1 record_;
+};
+
+} // namespace
+
+int RunVeltctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return ExitOk;
+        }
+    const auto options = ParseArgs(args, err);
+    if (!options)
+        return ExitUsage;
+    if (options->command == "ports") {
+        for (const auto& p : ListSerialPorts())
+            out << p.Name() << "\t" << p.device << "\n";
+        return ExitOk;
+    }
+    // The offset is program-wide; each command starts from its default.
+    supplyOffset = 1.44f;
+    return Session(*options, out, err).Run();
+}

@@ -1,0 +1,143 @@
+// Veltline: the serial channel to the sensor line.
+//
+// One VELTComPort object serves the whole program run. It owns at most one
+// open serial device, sets its line parameters and time-outs, and moves raw
+// byte blocks. It knows nothing of frames or sensors.
+//
+// Thread contract
+// ---------------
+// * Configure, Open and Close are called from one controlling thread (the
+//   window thread in the program, main() in veltctl). They take the exchange
+//   lock, so they never close the device under a reader on another thread.
+// * Write and Read may be called from any thread. Write takes the write lock
+//   for its purge-and-write body; Read does not.
+// * A request/reply exchange (Write followed by its Read) must be made under
+//   the exchange lock (LockExchange), so that the purge of one thread never
+//   drops the reply another thread is waiting for, and no thread reads a
+//   reply meant for another. The lock is recursive: a caller that needs
+//   several exchanges in a row without a stranger in between (a probe and
+//   its confirmation) may hold it across them. The protocol layer takes it
+//   around every exchange, so ordinary callers need not.
+// * Never hold the exchange lock while waiting for another thread (for
+//   example the window thread): every exchange is bounded by the time-outs
+//   below, so a thread that waits for the lock waits at most one exchange.
+//
+// Time-outs (T = configured time-out in ms)
+// -----------------------------------------
+// Read returns when all bytes came, or when T ms pass without a byte after
+// the first one, or after T + 1 ms per expected byte in all. Write gives up
+// after T + 1 ms per byte. A device that hangs up (end of file, EIO,
+// POLLHUP) fails the call at once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Settings block that callers fill and hand to Configure.
+struct PortSettings {
+    std::string deviceName;   // device path, made by MakePortName
+    int32_t portNumber = 0;   // COM number the name was made from (display only)
+    int32_t speedCode = 0;    // 0 1200, 1 2400, 2 4800, 3 9600, 4 19200; others 1200
+    int32_t parityCode = 0;   // 0 none, 1 odd, 2 even, 3 mark, 4 space; others keep the device's
+    int32_t stopBitsCode = 0; // 0 one, 1 one and a half (two on POSIX), 2 two; others keep
+    int32_t timeout = 300;    // read/write time-out constant, ms
+    int32_t minGap = 0;       // least ms between the end of a transfer and the next write
+};
+
+// State of one serial device.
+class VELTWin32BasePort {
+public:
+    VELTWin32BasePort();
+    ~VELTWin32BasePort();
+    VELTWin32BasePort(const VELTWin32BasePort&) = delete;
+    VELTWin32BasePort& operator=(const VELTWin32BasePort&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& DeviceName() const { return deviceName_; }
+    int32_t PortNumber() const { return portNumber_; }
+    int32_t SpeedCode() const { return speedCode_; }
+    int32_t Timeout() const { return timeout_; }
+    uint32_t LastTransferTime() const { return lastTransfer_.load(); }
+    // The system's reason for the last failed Open (empty after a good one).
+    const std::string& LastError() const { return lastError_; }
+
+    // Lock that makes a request/reply exchange exclusive (see the contract).
+    std::unique_lock<std::recursive_mutex> LockExchange() {
+        return std::unique_lock<std::recursive_mutex>(exchangeLock_);
+    }
+
+protected:
+    std::atomic<int> fd_{-1};
+    std::string deviceName_;
+    int32_t portNumber_ = 0;
+    int32_t speedCode_ = 3;
+    int32_t parityCode_ = 0;
+    int32_t stopBitsCode_ = 2;
+    int32_t timeout_ = 100;
+    int32_t minGap_ = 0;
+    std::atomic<uint32_t> lastTransfer_{0};
+    std::string lastError_;
+    std::mutex writeLock_;
+    std::recursive_mutex exchangeLock_;
+};
+
+class VELTComPort : public VELTWin32BasePort {
+public:
+    VELTComPort() = default;
+
+    // Closes the device, then takes all seven settings. Always 0.
+    int32_t Configure(const PortSettings& settings);
+    // Opens and prepares the configured device. -1 only when it cannot be
+    // opened (LastError says why); failures of the line set-up are ignored.
+    int32_t Open();
+    // Closes the device if open. Always 0.
+    int32_t Close();
+    // Purges pending input and output, then writes. length in/out.
+    // 0 when all bytes were written, else -1.
+    int32_t Write(const uint8_t* buffer, int32_t& length);
+    // Receives exactly length bytes within the time-outs. length in/out.
+    // 0 when all arrived, else -1.
+    int32_t Read(uint8_t* buffer, int32_t& length);
+};
+
+// Millisecond tick (wraps like any 32-bit tick; compare by unsigned difference).
+uint32_t TickCount();
+
+// Puts a raw 8-bit line at the speed, parity and stop bits of the codes into
+// tio; a parity or stop-bits code out of range keeps what tio had.
+struct termios;
+void ApplyLineSettings(termios& tio, int32_t speedCode, int32_t parityCode, int32_t stopBitsCode);
+
+// Baud rate of a speed code: 0 1200, 1 2400, 2 4800, 3 9600, 4 19200, others 1200.
+int BaudOfSpeedCode(int32_t code);
+
+// One serial port the system (or VELTCONFIG_PORTS) offers.
+struct SerialPortEntry {
+    int number = 0;          // COM number 1..100
+    std::string device;      // device path
+    std::string Name() const { return "COM" + std::to_string(number); }
+};
+
+// The port list: from VELTCONFIG_PORTS ("COM3=/dev/pts/4;COM7=/dev/ttyUSB0",
+// in the order given) when that variable is set, else from the system
+// (real UARTs among /dev/ttyS*, and /dev/ttyUSB*, /dev/ttyACM*) sorted by number.
+std::vector<SerialPortEntry> ListSerialPorts();
+// The same list as the names callers show and parse: "COM3", "COM7", ...
+void GetSerialPortList(std::vector<std::string>& list);
+
+// Parses a VELTCONFIG_PORTS value; malformed entries, numbers outside 1..100
+// and repeated numbers are skipped.
+std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value);
+
+// Device path of a COM number. A number outside 1..100 names what COM5 names.
+// With VELTCONFIG_PORTS set, a number it does not list has no device (empty).
+// Without it: COM1..32 = /dev/ttyS0..31, COM33..66 = /dev/ttyUSB0..33,
+// COM67..100 = /dev/ttyACM0..33.
+std::string DeviceForPortNumber(int number);
+// The COM number of a system device path, 0 for a path outside the scheme.
+int PortNumberForDevice(const std::string& device);
+// Port-name rule: writes the device path of number n into the settings.
+void MakePortName(PortSettings& settings, int number);
