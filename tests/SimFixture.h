@@ -1,0 +1,43 @@
+// A simulated sensor line on a pseudo-terminal with the channel opened on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "link/Dev.h"
+#include "link/Veltline.h"
+#include "sim/SimLine.h"
+
+class SimLineFixture : public testing::Test {
+protected:
+    // Sensors answer at 19200 baud unless a test says otherwise.
+    static veltsim::SimSensor Sensor(int address, int typeCode, int baud = 19200)
+    {
+        veltsim::SimSensor s;
+        s.address = address;
+        s.typeCode = typeCode;
+        s.baud = baud;
+        return s;
+    }
+
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(line.Start(&error)) << error;
+    }
+
+    // (Re)opens the channel on the simulated line.
+    void OpenChannel(int speedCode = 4, int timeout = 100)
+    {
+        PortSettings s;
+        s.deviceName = line.DevicePath();
+        s.portNumber = 3;
+        s.speedCode = speedCode;
+        s.timeout = timeout;
+        port.Configure(s);
+        ASSERT_EQ(port.Open(), 0) << port.LastError();
+    }
+
+    veltsim::SimLine line;
+    VELTComPort port;
+    VELTDORSA1 record{1, port};
+};

@@ -1,0 +1,210 @@
+// The four request operations against simulated sensors on a pseudo-terminal:
+// the frames on the line, the replies, the faults and the line speed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include "SimFixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<uint8_t> Frame(std::initializer_list<uint8_t> head)
+{
+    std::vector<uint8_t> f(head);
+    f.push_back(Crc8(f.data(), f.size()));
+    return f;
+}
+
+class Protocol : public SimLineFixture {
+protected:
+    void SetUp() override
+    {
+        SimLineFixture::SetUp();
+        auto a = Sensor(1, 42);
+        a.firmwareMajor = 2;
+        a.firmwareMinor = 3;
+        a.hardwareVariant = 1;
+        a.mode = 0;
+        a.speedRange = 1;
+        a.thresholdStep = 10;
+        a.letter = 3;
+        a.alarm = true;
+        a.signalValue = 77;
+        a.receivedLevel = 128;
+        a.supplyRaw = 100;
+        a.supplyState = 3;
+        line.AddSensor(a);
+        auto c = Sensor(7, 10);
+        c.letter = 5;
+        line.AddSensor(c);
+        OpenChannel();
+    }
+};
+
+TEST_F(Protocol, RequestsGoOutByteForByteAndRepliesFillTheOutputArea)
+{
+    struct Case {
+        const char* name;
+        std::function<int32_t(ReplyData&)> call;
+        std::vector<uint8_t> frame;
+        std::vector<uint8_t> data;   // d0..d3 expected in out[1..4]
+    };
+    const Case cases[] = {
+        {"identify", [&](ReplyData& o) { return record.Identify(1, o); }, Frame({1, 5}), {42, 0, 0, 0}},
+        {"info", [&](ReplyData& o) { return record.Query(1, SubInfo, 0, o); },
+         Frame({1, 2, 2, 0, 0, 0, 0}), {2, 3, 0, 1}},
+        {"status", [&](ReplyData& o) { return record.Query(1, SubStatus, 0, o); },
+         {0x01, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00, 0x1D}, {0x1A, 0xCB, 77, 100}},
+        {"status with level", [&](ReplyData& o) { return record.Query(1, SubStatus, 1, o); },
+         Frame({1, 2, 3, 1, 0, 0, 0}), {0x1A, 0xEB, 128, 100}},
+        {"write settings", [&](ReplyData& o) { return record.WriteSettings(1, SubSettings, 0x4C, 0x06, 0, 0, o); },
+         Frame({1, 3, 3, 0x4C, 0x06, 0, 0}), {0x4C, 0x06, 0, 0}},
+        {"compatibility write echoes bit 7", [&](ReplyData& o) {
+             return record.WriteSettings(7, SubSettings, 0x08, 0x82, 0, 0, o); },
+         Frame({7, 3, 3, 0x08, 0x82, 0, 0}), {0x08, 0x82, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.ClearHeard();
+        ReplyData out{};
+        ASSERT_EQ(c.call(out), ResultOk);
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + 1, out.begin() + 5), c.data);
+        const auto heard = line.Heard();
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].bytes, c.frame);
+        EXPECT_EQ(heard[0].baud, 19200);
+    }
+    // The writes took effect in the sensors.
+    EXPECT_EQ(line.Sensor(1)->mode, 1);
+    EXPECT_EQ(line.Sensor(1)->thresholdStep, 12);
+    EXPECT_EQ(line.Sensor(1)->letter, 6);
+    EXPECT_EQ(line.Sensor(7)->letter, 2);
+}
+
+TEST_F(Protocol, ReplyIntoTheRecordDecodesTheSensorsState)
+{
+    ReplyData out{};
+    ASSERT_EQ(record.Identify(1, out), ResultOk);
+    record.RecordIdentity(out[1]);
+    ASSERT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
+    record.DecodeStatus(out[1], out[2], out[3], out[4]);
+    EXPECT_EQ(record.typeCode, 42);
+    EXPECT_EQ(record.thresholdStep, 10);
+    EXPECT_EQ(record.speed, 1);
+    EXPECT_EQ(record.letter, 3);
+    EXPECT_EQ(record.alarm, 1);
+    EXPECT_EQ(record.signalValue, 77);
+    EXPECT_EQ(record.supplyState, 3);
+}
+
+TEST_F(Protocol, LineCommandsMoveTheSensor)
+{
+    ReplyData out{};
+    ASSERT_EQ(record.LineCommand(1, LineSetAddress, 9, out), ResultOk);
+    EXPECT_FALSE(line.Sensor(1).has_value());
+    ASSERT_TRUE(line.Sensor(9).has_value());
+    EXPECT_EQ(record.Identify(9, out), ResultOk);
+    EXPECT_NE(record.Identify(1, out), ResultOk);
+
+    ASSERT_EQ(record.LineCommand(9, LineResetAddress, 0, out), ResultOk);
+    EXPECT_EQ(record.Identify(0, out), ResultOk);
+    EXPECT_EQ(out[1], 42);
+}
+
+TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
+{
+    struct Case { veltsim::Fault fault; int arg; int32_t expected; };
+    const Case cases[] = {
+        {veltsim::Fault::Silent, 0, ResultLinkError},
+        {veltsim::Fault::BadCheck, 0, ResultBadCheck},
+        {veltsim::Fault::BadLetter, 0, ResultBadLetter},
+        {veltsim::Fault::Short, 7, ResultLinkError},
+        {veltsim::Fault::Short, 1, ResultLinkError},
+        {veltsim::Fault::Late, 250, ResultLinkError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fault " << int(c.fault) << " arg " << c.arg);
+        line.Update(1, [&](veltsim::SimSensor& s) { s.fault = c.fault; s.faultArg = c.arg; });
+        ReplyData out;
+        out.fill(0xEE);
+        const auto start = Clock::now();
+        EXPECT_EQ(record.Query(1, SubStatus, 0, out), c.expected);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+        for (uint8_t b : out)
+            EXPECT_EQ(b, 0xEE);
+    }
+}
+
+TEST_F(Protocol, NoiseBeforeTheReplyIsNotTakenForAReply)
+{
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Noise; s.faultArg = 3; });
+    ReplyData out;
+    out.fill(0xEE);
+    EXPECT_NE(record.Query(1, SubStatus, 0, out), ResultOk);
+    for (uint8_t b : out)
+        EXPECT_EQ(b, 0xEE);
+
+    // The next exchange starts clean: the purge drops the tail of the noisy one.
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
+    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
+    EXPECT_EQ(out[3], 77);
+}
+
+TEST_F(Protocol, ReplyTricklingInByteByByteWithinTheIntervalIsAccepted)
+{
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::ByteWise; s.faultArg = 10; });
+    ReplyData out{};
+    EXPECT_EQ(record.Query(1, SubInfo, 0, out), ResultOk);
+    EXPECT_EQ(out[1], 2);
+}
+
+TEST_F(Protocol, SensorsHearOnlyAtTheirOwnSpeedUntilTheBroadcastMovesThem)
+{
+    line.AddSensor(Sensor(20, 41, 1200));
+    ReplyData out{};
+    EXPECT_EQ(record.Identify(20, out), ResultLinkError);   // channel at 19200, sensor at 1200
+
+    OpenChannel(0, 400);
+    ASSERT_EQ(record.Identify(20, out), ResultOk);
+    EXPECT_EQ(out[1], 41);
+    EXPECT_NE(record.Identify(1, out), ResultOk);   // the 19200 sensors do not hear 1200
+
+    line.ClearHeard();
+    const auto start = Clock::now();
+    EXPECT_NE(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultOk);   // nobody answers a broadcast
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    ASSERT_FALSE(line.Heard().empty());
+    EXPECT_EQ(line.Heard()[0].bytes, (std::vector<uint8_t>{0xFF, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00, 0xC5}));
+
+    OpenChannel(4, 100);
+    EXPECT_EQ(record.Identify(20, out), ResultOk);
+    EXPECT_EQ(record.Identify(1, out), ResultOk);
+}
+
+TEST_F(Protocol, ClosedChannelAndUnpluggedLineFailEveryRequest)
+{
+    port.Close();
+    ReplyData out{};
+    EXPECT_EQ(record.Identify(1, out), ResultLinkError);
+
+    OpenChannel(4, 2000);
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 1000; });
+    auto pending = std::async(std::launch::async, [&] {
+        ReplyData o{};
+        return record.Query(1, SubStatus, 0, o);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    line.Unplug();
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(3)), std::future_status::ready) << "exchange hangs";
+    EXPECT_EQ(pending.get(), ResultLinkError);
+    const auto start = Clock::now();
+    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultLinkError);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+}
+
+} // namespace
