@@ -1,0 +1,109 @@
+// TfrmMain: the one main window. It holds every screen of the tool at once;
+// the handlers live in the folders of the subsystems that own them.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "link/Dev.h"
+#include "platform/Controls.h"
+#include "ui/ControlList.h"
+
+class TfrmMain : public QWidget, public StatusPanels {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- controls (ui/ControlList.h) ----
+#define VELT_DECLARE_CONTROL(Kind, name, parent, l, t, w, h, visible, caption) Kind* name = nullptr;
+    VELT_MAIN_CONTROLS(VELT_DECLARE_CONTROL)
+#undef VELT_DECLARE_CONTROL
+    // The 80 level bars of the alignment page: shUst[0] is shUst1.
+    std::array<TShape*, 80> shUst{};
+
+    // ---- timers (stopped until their owner starts them) ----
+    QTimer* TimerSearch = nullptr;
+    QTimer* Timer4 = nullptr;
+    QTimer* Timer_EditTres = nullptr;
+    QTimer* Timer_TresbyClick = nullptr;
+    QTimer* Timer_Letter = nullptr;
+    QTimer* TimerUpgrade = nullptr;
+    QTimer* TimerNewSearch = nullptr;
+    QTimer* Timer_ReqID = nullptr;
+    QTimer* Timer_Ust = nullptr;
+    QTimer* Timer_RxPower = nullptr;
+    QTimer* Timer_Tres = nullptr;
+    QTimer* Timer_EditTresStep = nullptr;
+
+    // ---- window state ----
+    bool maximised = false;          // the window is maximised
+    bool languagePanelOpen = false;  // mirrors sPanel13's visibility
+    bool updateAvailable = false;    // the update check found a newer version
+    bool MainViewEntered = false;    // the user has left the search screens
+    bool NormalViewShown = false;
+    bool AlignmentViewShown = false;
+    bool WizardRunning = false;
+    bool SpeedShown = false;
+    bool LetterShown = false;
+    bool SliderSynced = false;
+    int WizardStep = 0;
+    bool SetNumberVariant = false;
+
+    // ---- shell: start, states, end (app/) ----
+    void FormCreate();
+    void EnterManualSearchState(int savedComNumber);
+    void EnterAutomaticSearchState();
+    void btNext2Click();   // btNext2 and btNext3: enter the working view
+    void sbtCloseClick();
+    void btExitClick();
+
+    // ---- texts and languages (ui/) ----
+    void ApplyLanguage(int language);
+    void sbtLangClick();
+    void CloseLanguagePanel();   // the click-away part of the panel and label handlers
+    void SelectLanguage(int number, const QString& flagPath);
+    void cbLanguageChange(int index);
+    bool LoadFlag(int number);   // the flag of a language number into sbtLang; false on a failed load
+
+    // ---- composition and layout (ui/) ----
+    void FormResize();
+    void ApplyLayout(int language);
+
+    // ---- About box and links (ui/) ----
+    void sbtAboutProgrammClick();
+    void Image3Click();
+
+    // ---- update check (ui/) ----
+    void CheckForUpdate();
+
+    // ---- searches (discovery/) ----
+    bool ShowSearchKindDialog(bool afterLanguageChoice);
+    void PrepareManualSearchPanel(int savedComNumber);
+    void TimerSearchTimer();
+
+    // ---- wizard (wizard/) ----
+    void RefreshWizardTexts();
+
+    // StatusPanels: the record shows model name and firmware here.
+    void SetPanelText(int panel, const std::string& text) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Compose();
+    void ConnectHandlers();
+    void AlignControls();
+    QTimer* MakeTimer(const char* name, int interval);
+};
+
+// The sensor record, made by FormCreate.
+extern std::unique_ptr<VELTDORSA1> sensorRecord;
+
+// Design size of the window's client area.
+constexpr int DesignClientWidth = 1016;
+constexpr int DesignClientHeight = 565;

@@ -1,0 +1,208 @@
+// The start sequence, the main window's states and the end of the program.
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <exception>
+
+#include "app/Mainform.h"
+#include "app/State.h"
+#include "platform/Dialogs.h"
+#include "ui/Language.h"
+#include "ui/Texts.h"
+
+std::unique_ptr<VELTDORSA1> sensorRecord;
+
+namespace {
+const QString kSearchSection = QString::fromUtf8("Поиск");
+const QString kFormSection = QString::fromUtf8("Форма");
+const QString kTypeKey = QString::fromUtf8("Тип");
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    Compose();
+    ConnectHandlers();
+    // Centred on the screen, so that the dialogs of the start centre on it too.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    AlignControls();
+    for (bool& a : answered)
+        a = false;
+    // FormCreate is a handler like any other: what it throws is shown and
+    // the window stays.
+    try {
+        FormCreate();
+    } catch (const std::exception& e) {
+        messageBoxes().ShowError(this, QString::fromUtf8(e.what()));
+    } catch (...) {
+        messageBoxes().ShowError(this, QString());
+    }
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (sensorRecord && sensorRecord->panels == this)
+        sensorRecord->panels = nullptr;
+}
+
+void TfrmMain::ConnectHandlers()
+{
+    connect(sbtLang, &QAbstractButton::clicked, this, [this] { sbtLangClick(); });
+    const struct {
+        TsSpeedButton* button;
+        int number;
+        const char* flag;
+    } languages[] = {
+        {sbtEnglish, 0, "image/28flag_great_britain.bmp"},
+        {sbtDeutsch, 2, "image/28flag_germany.bmp"},
+        {sbtFrance, 3, "image/28flag_france.bmp"},
+        {sbtCzech, 4, "image/28flag_czech.bmp"},
+    };
+    for (const auto& l : languages) {
+        const int number = l.number;
+        const QString flag = l.flag;
+        connect(l.button, &QAbstractButton::clicked, this, [this, number, flag] { SelectLanguage(number, flag); });
+    }
+    connect(cbLanguage, qOverload<int>(&QComboBox::activated), this, [this](int index) { cbLanguageChange(index); });
+
+    // Clicks on the sensor screen close the language panel.
+    for (auto* panel : {sPanel3, sPanel12, sPanel14, sPanel15})
+        connect(panel, &TsPanel::clicked, this, [this] { CloseLanguagePanel(); });
+    connect(lbState, &TsLabel::clicked, this, [this] { CloseLanguagePanel(); });
+    connect(sbtSound, &QAbstractButton::clicked, this, [this] { CloseLanguagePanel(); });
+    connect(shUst[0], &TShape::mouseDown, this, [this] { CloseLanguagePanel(); });
+
+    connect(sbtAboutProgramm, &QAbstractButton::clicked, this, [this] { sbtAboutProgrammClick(); });
+    connect(Image3, &TImage::clicked, this, [this] { Image3Click(); });
+    connect(sbtClose, &QAbstractButton::clicked, this, [this] { sbtCloseClick(); });
+    connect(btExit, &QAbstractButton::clicked, this, [this] { btExitClick(); });
+    connect(btNext2, &QAbstractButton::clicked, this, [this] { btNext2Click(); });
+    connect(btNext3, &QAbstractButton::clicked, this, [this] { btNext2Click(); });
+    connect(TimerSearch, &QTimer::timeout, this, [this] { TimerSearchTimer(); });
+}
+
+void TfrmMain::FormCreate()
+{
+    for (bool& o : occupied)
+        o = false;
+    bool showDialog = true;
+    IniFile& ini = settingsFile();
+    if (ini.Exists()) {
+        manualSearch = ini.ReadInteger(kSearchSection, kTypeKey, 0) != 0;
+        showDialog = ini.ReadInteger(kFormSection, kTypeKey, 1) != 0;
+        languageNumber = ini.ReadInteger("General", "Language", 1);
+        reSearchStart = ini.ReadInteger("ReSearch", kTypeKey, 0) != 0;
+        const int savedComNumber = ini.ReadInteger("COM", "Number", 0);
+        ApplyLanguage(languageNumber);
+        ApplyLayout(languageNumber);
+        if (reSearchStart) {
+            showDialog = false;
+            manualSearch = false;
+        }
+        if (showDialog)
+            ShowSearchKindDialog(false);
+        if (!reSearchStart) {
+            ini.WriteInteger(kFormSection, kTypeKey, (!rememberSearchKind && showDialog) ? 1 : 0);
+            if (showDialog)
+                ini.WriteInteger(kSearchSection, kTypeKey, manualSearch ? 1 : 0);
+        }
+        if (manualSearch)
+            EnterManualSearchState(savedComNumber);
+        else
+            EnterAutomaticSearchState();
+    } else {
+        // First launch: only the language is asked, the rest follows the choice.
+        cbLanguage->clear();
+        cbLanguage->addItems(FirstLaunchLanguageItems());
+        cbLanguage->setCurrentIndex(-1);
+        lbLanguage->setText("It is the first launch of the program. Please choose the language");
+        lbLanguage->adjustSize();
+        lbLanguage->show();
+        cbLanguage->show();
+        const int top = (height() - (cbLanguage->height() + lbLanguage->height() + 32)) / 2;
+        cbLanguage->move((width() - cbLanguage->width()) / 2, top);
+        lbLanguage->move((width() - lbLanguage->width()) / 2, top - 12 - lbLanguage->height());
+    }
+
+    sensorRecord = std::make_unique<VELTDORSA1>(1, comPort);
+    sensorRecord->panels = this;
+    cbAddress->clearFocus();
+    cbStepAddress->clearFocus();
+    StatusBar1->SetPanelText(5, msgBrand);
+    ini.WriteInteger("ReSearch", kTypeKey, 0);
+    CheckForUpdate();
+
+    // The level bars form a staircase: each one 4 taller than the control before it.
+    const auto children = PanelUst->children();
+    for (QObject* child : children)
+        if (child->objectName().startsWith("shUst"))
+            static_cast<QWidget*>(child)->resize(static_cast<QWidget*>(child)->width(), 10);
+    bool first = true;
+    for (int i = 0; i < children.size(); ++i) {
+        auto* bar = qobject_cast<QWidget*>(children[i]);
+        if (!bar || !bar->objectName().startsWith("shUst"))
+            continue;
+        if (!first && i > 0) {
+            if (auto* before = qobject_cast<QWidget*>(children[i - 1]))
+                bar->resize(bar->width(), before->height() + 4);
+        }
+        first = false;
+    }
+
+    // The threshold markers on both gauges.
+    const auto markerTop = [](const QWidget* gauge) {
+        return static_cast<int>(gauge->height() - gauge->height() * 2.2 / 3 + gauge->y());
+    };
+    Image2->move(Image2->x(), markerTop(cZone1));
+    lbTreshold->move(lbTreshold->x(), Image2->y() - 18);
+    imTresStep->move(imTresStep->x(), markerTop(cStepZone1));
+    lbStepTres_new->move(lbStepTres_new->x(), imTresStep->y() - 18);
+}
+
+void TfrmMain::EnterManualSearchState(int savedComNumber)
+{
+    manualSearch = true;
+    btStopSearch->hide();
+    btSetupWizard2->hide();
+    btNext2->hide();
+    sPanel17->show();
+    sPanel17->raise();
+    PrepareManualSearchPanel(savedComNumber);
+}
+
+void TfrmMain::EnterAutomaticSearchState()
+{
+    TimerSearch->start();
+}
+
+void TfrmMain::btNext2Click()
+{
+    for (QWidget* w : {static_cast<QWidget*>(sPanel1), static_cast<QWidget*>(sPanel3),
+                       static_cast<QWidget*>(sPanel4), static_cast<QWidget*>(sPanel5),
+                       static_cast<QWidget*>(sPanel2)})
+        w->show();
+    for (QWidget* w : {static_cast<QWidget*>(sPanel9), static_cast<QWidget*>(sPanel10),
+                       static_cast<QWidget*>(sPanel17), static_cast<QWidget*>(lbSearch),
+                       static_cast<QWidget*>(btNext2), static_cast<QWidget*>(btSetupWizard2),
+                       static_cast<QWidget*>(btStopSearch), static_cast<QWidget*>(btReSearch)})
+        w->hide();
+    MainViewEntered = true;
+    AlignControls();
+    ApplyLayout(languageNumber);
+}
+
+void TfrmMain::sbtCloseClick()
+{
+    close();
+}
+
+void TfrmMain::btExitClick()
+{
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    // FormClose: the poll worker ends with the window once it exists.
+    event->accept();
+}

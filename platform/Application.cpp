@@ -1,0 +1,19 @@
+#include "platform/Application.h"
+
+#include <exception>
+
+#include "platform/Dialogs.h"
+
+VeltApplication::VeltApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool VeltApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        messageBoxes().ShowError(activeWindow(), QString::fromUtf8(e.what()));
+    } catch (...) {
+        messageBoxes().ShowError(activeWindow(), QString());
+    }
+    return true;
+}

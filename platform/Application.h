@@ -1,0 +1,18 @@
+// The program's application object: an exception that escapes an event
+// handler is shown in an error box and the program goes on.
+#pragma once
+
+#include <QApplication>
+
+class VeltApplication : public QApplication {
+    Q_OBJECT
+public:
+    VeltApplication(int& argc, char** argv);
+
+    // Delivers the event; an exception from its handler (std::exception or
+    // anything else) is reported through messageBoxes().ShowError with the
+    // active window as parent and what() as text (empty for a foreign
+    // exception). The rest of that handler is skipped and the event counts
+    // as handled.
+    bool notify(QObject* receiver, QEvent* event) override;
+};

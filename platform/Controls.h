@@ -1,0 +1,141 @@
+// The window's control kinds: thin Qt widgets that carry a skin section and
+// report the clicks and mouse presses the handlers listen to.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include "platform/Gauge.h"
+#include "platform/Shape.h"
+#include "platform/Skin.h"
+#include "platform/StatusBar.h"
+
+// A panel: a plain container with a skin section.
+class TsPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TsPanel(QWidget* parent = nullptr);
+signals:
+    void clicked();
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A caption. Transparent over its panel; multi-line texts keep their breaks.
+class TsLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TsLabel(QWidget* parent = nullptr);
+signals:
+    void clicked();
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A framed static text that shows a figure (letter, speed, number).
+class TsStaticText : public TsLabel {
+    Q_OBJECT
+public:
+    explicit TsStaticText(QWidget* parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// A picture; reports presses, moves and releases for the sliders.
+class TImage : public QLabel {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+signals:
+    void clicked();
+    void mouseDown(QPoint pos);
+    void mouseMove(QPoint pos);
+    void mouseUp(QPoint pos);
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// An invisible surface over a gauge that reports clicks with their place.
+class TPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaintBox(QWidget* parent = nullptr);
+signals:
+    void mouseDown(QPoint pos);
+    void clicked(QPoint pos);
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+class TsButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TsButton(QWidget* parent = nullptr);
+};
+
+class TsSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit TsSpeedButton(QWidget* parent = nullptr);
+};
+
+class TsEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TsEdit(QWidget* parent = nullptr);
+};
+
+class TsComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TsComboBox(QWidget* parent = nullptr);
+};
+
+class TsProgressBar : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit TsProgressBar(QWidget* parent = nullptr);
+};
+
+class TsTrackBar : public QSlider {
+    Q_OBJECT
+public:
+    explicit TsTrackBar(QWidget* parent = nullptr);
+};
+
+// A separator line.
+class TsBevel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TsBevel(QWidget* parent = nullptr);
+};
+
+class TsRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit TsRadioButton(QWidget* parent = nullptr);
+};
+
+class TsCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit TsCheckBox(QWidget* parent = nullptr);
+};
+
+using TsStatusBar = TStatusBar;
+
+// Sets the visible text of any control kind (caption, button text, window title).
+void SetCaption(QWidget* control, const QString& text);
+QString Caption(const QWidget* control);

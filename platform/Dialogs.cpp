@@ -1,0 +1,73 @@
+#include "platform/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    void ShowMessage(QWidget* parent, const QString& text) override { Show(QMessageBox::Information, parent, text); }
+    void ShowError(QWidget* parent, const QString& text) override { Show(QMessageBox::Critical, parent, text); }
+
+private:
+    static void Show(QMessageBox::Icon icon, QWidget* parent, const QString& text)
+    {
+        QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+};
+
+class DesktopShell final : public Shell {
+public:
+    void Open(const QString& target) override { QDesktopServices::openUrl(QUrl::fromUserInput(target)); }
+    bool StartSelf() override
+    {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QDir::currentPath());
+    }
+};
+
+MessageBoxes* currentBoxes = nullptr;
+Shell* currentShell = nullptr;
+
+MessageBoxes& DefaultBoxes()
+{
+    static QtMessageBoxes boxes;
+    return boxes;
+}
+
+Shell& DefaultShell()
+{
+    static DesktopShell desktop;
+    return desktop;
+}
+
+}  // namespace
+
+MessageBoxes::~MessageBoxes() = default;
+Shell::~Shell() = default;
+
+MessageBoxes& messageBoxes()
+{
+    return currentBoxes ? *currentBoxes : DefaultBoxes();
+}
+
+void SetMessageBoxes(MessageBoxes* boxes)
+{
+    currentBoxes = boxes;
+}
+
+Shell& shell()
+{
+    return currentShell ? *currentShell : DefaultShell();
+}
+
+void SetShell(Shell* shell)
+{
+    currentShell = shell;
+}

@@ -1,0 +1,54 @@
+// The window's look: a calm brushed-aluminium skin, chosen per widget by a
+// "skin section" (a string property the one style sheet selects on).
+//
+// Sections:
+//   FORM           window background
+//   PANEL          raised aluminium panel
+//   PANEL_LOW      recessed, slightly darker panel
+//   SCROLLSLIDERH  push button, normal look
+//   UPDOWNBTN      push button under the mouse (see HoverSkin)
+//   SPEEDBUTTON    flat tool button
+//   EDIT           line and text edits, spin boxes
+//   COMBOBOX       drop-down lists
+//   GAUGE          progress bars
+//   TRACKBAR       sliders
+//   STATUSBAR      the status bar
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAbstractButton;
+class QApplication;
+class QWidget;
+
+// Name of the dynamic property that holds a widget's section.
+inline constexpr char kSkinSectionProperty[] = "skinSection";
+
+// Sets the section and re-polishes the widget so the look changes at once.
+// A null widget is ignored.
+void SetSkinSection(QWidget* widget, const QString& section);
+QString SkinSection(const QWidget* widget);
+
+// The one style sheet of the skin.
+QString SkinStyleSheet();
+
+// Fusion style plus the skin's style sheet, for the whole application.
+void ApplySkin(QApplication& app);
+
+// Gives a push button the hover look: entering it switches its section to
+// UPDOWNBTN, leaving it back to SCROLLSLIDERH. Nothing else of the button is
+// touched. The filter is owned by the button.
+class HoverSkin : public QObject {
+    Q_OBJECT
+public:
+    // Installs the filter once per button; a button without a section gets
+    // SCROLLSLIDERH, its normal look.
+    static void Attach(QAbstractButton* button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit HoverSkin(QObject* parent) : QObject(parent) {}
+};

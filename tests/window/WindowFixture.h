@@ -1,0 +1,101 @@
+// The real main window in a scratch working directory, with recording message
+// boxes and shell, and a way to answer the modal dialogs the start shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "../platform/FakeDialogs.h"
+#include "app/Mainform.h"
+#include "app/State.h"
+#include "ui/Texts.h"
+
+class WindowFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        ClearMessages();
+        StaticStart();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(pendingAnswers.empty()) << "a dialog the test expected never opened";
+        guard.reset();
+        window.reset();
+        sensorRecord.reset();
+        QDir::setCurrent(previous);
+    }
+
+    // The data files (flags, glyphs, sound) beside Settings.ini, as installed.
+    void CopyDataFiles()
+    {
+        QDir source(VELT_DATA_DIR "/image");
+        QDir().mkpath("image");
+        for (const QString& name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), "image/" + name);
+    }
+
+    void WriteSettings(const QByteArray& content)
+    {
+        QFile f("Settings.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    QByteArray ReadSettings() const
+    {
+        QFile f("Settings.ini");
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll();
+    }
+
+    // Runs answer on the next modal dialog once it is open. Each call
+    // answers one dialog; dialogsSeen counts those that opened.
+    void AnswerNextDialog(std::function<void(QDialog*)> answer)
+    {
+        pendingAnswers.push_back(std::move(answer));
+        ArmAnswer();
+    }
+
+    void MakeWindow()
+    {
+        window = std::make_unique<TfrmMain>();
+    }
+
+    std::unique_ptr<TfrmMain> window;
+    FakeDialogs fake;
+    int dialogsSeen = 0;
+
+private:
+    void ArmAnswer()
+    {
+        QTimer::singleShot(0, guard.get(), [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ArmAnswer();   // not open yet
+                return;
+            }
+            ++dialogsSeen;
+            auto answer = std::move(pendingAnswers.front());
+            pendingAnswers.erase(pendingAnswers.begin());
+            answer(dialog);
+        });
+    }
+
+    QTemporaryDir dir;
+    QString previous;
+    std::unique_ptr<QObject> guard = std::make_unique<QObject>();
+    std::vector<std::function<void(QDialog*)>> pendingAnswers;
+};

@@ -1,0 +1,241 @@
+// Languages, the About box, the hover look, maximising and an exception in a
+// handler, through the real main window.
+#include <QTest>
+#include <stdexcept>
+
+#include "WindowFixture.h"
+#include "platform/Skin.h"
+#include "ui/Aboutprogramm.h"
+#include "ui/Maker.h"
+
+namespace {
+
+const char* kManualStart = "[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
+                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n"
+                           "[General]\nLanguage=0\n";
+
+class Languages : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        CopyDataFiles();
+        WriteSettings(kManualStart);
+        MakeWindow();
+        window->show();
+    }
+};
+
+TEST_F(Languages, EachButtonSwitchesEveryText)
+{
+    struct Case {
+        TsSpeedButton* TfrmMain::*button;
+        int number;
+        QString norm, connectionFailed, start, stopSearch, versionCurrent, transmitter;
+    };
+    const Case cases[] = {
+        {&TfrmMain::sbtDeutsch, 2, "Norm", "Keine Verbindung", "Finden", "", "Letzte Version", "Sender"},
+        {&TfrmMain::sbtFrance, 3, "Norme", "Absence de connection", "Trouver", "",
+         QString::fromUtf8("La dernière version du logiciel est installée"), "Emetteur"},
+        {&TfrmMain::sbtCzech, 4, QString::fromUtf8("V pořádku"), "Chyba komunikace", "Hledat", "",
+         QString::fromUtf8("Je nainstalována nejnovější verze programu."), QString::fromUtf8("Vysílač")},
+        {&TfrmMain::sbtEnglish, 0, "Norm", "Connection failed.", "Connect", "Stop search",
+         "The latest version of the program is installed.", "Transmitter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        QTest::mouseClick(window->sbtLang, Qt::LeftButton);
+        ASSERT_TRUE(window->sPanel13->isVisible());
+        QTest::mouseClick((*window).*c.button, Qt::LeftButton);
+        EXPECT_FALSE(window->sPanel13->isVisible());
+        EXPECT_FALSE(window->languagePanelOpen);
+        EXPECT_EQ(languageNumber, c.number);
+        EXPECT_EQ(msgNorm, c.norm);
+        EXPECT_EQ(msgConnectionFailed, c.connectionFailed);
+        EXPECT_EQ(msgModelTransmitter, c.transmitter);
+        EXPECT_EQ(QString::fromStdString(recordTexts().modelTransmitter), c.transmitter);
+        EXPECT_EQ(window->btStart->text(), c.start);
+        if (!c.stopSearch.isEmpty()) {
+            EXPECT_EQ(window->btStopSearch->text(), c.stopSearch);
+        }
+        // Copied captions follow their source.
+        EXPECT_EQ(window->btNext3->text(), window->btNext2->text());
+        EXPECT_EQ(window->btLitera->text(), window->btStepChangeAddr->text());
+        EXPECT_EQ(Caption(window->lbStepTres_new), Caption(window->lbTres));
+        EXPECT_EQ(window->lbAddr2->text(), msgNumber);
+        EXPECT_EQ(window->sLabel2->text(), msgStepSensitivity);
+        EXPECT_EQ(window->windowTitle(), "Config TORVAN-A Sensor_v.1.14");
+        EXPECT_EQ(window->StatusBar1->PanelText(4), c.versionCurrent);
+        EXPECT_EQ(window->StatusBar1->PanelText(5), "Halvorn");
+        EXPECT_EQ(Caption(window->lbAddress2), msgOneSensorConnected);
+        EXPECT_FALSE(window->sbtLang->icon().isNull());
+        IniFile ini("Settings.ini");
+        EXPECT_EQ(ini.ReadInteger("General", "Language", -1), c.number);
+    }
+}
+
+TEST_F(Languages, LanguagePanelOpensClosesAndClosesOnClickAway)
+{
+    QTest::mouseClick(window->sbtLang, Qt::LeftButton);
+    EXPECT_TRUE(window->sPanel13->isVisible());
+    QTest::mouseClick(window->sbtLang, Qt::LeftButton);
+    EXPECT_FALSE(window->sPanel13->isVisible());
+
+    QTest::mouseClick(window->btNext3, Qt::LeftButton);   // the sensor screen
+    for (QWidget* away : {static_cast<QWidget*>(window->sPanel3), static_cast<QWidget*>(window->sPanel12),
+                          static_cast<QWidget*>(window->lbState)}) {
+        QTest::mouseClick(window->sbtLang, Qt::LeftButton);
+        ASSERT_TRUE(window->languagePanelOpen);
+        QTest::mouseClick(away, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(window->sPanel13->isVisible()) << away->objectName().toStdString();
+        EXPECT_FALSE(window->languagePanelOpen);
+    }
+}
+
+TEST_F(Languages, SwitchInTheWizardRefreshesStepTexts)
+{
+    window->WizardStep = 4;
+    window->lbStep->setText("untouched");
+    QTest::mouseClick(window->sbtLang, Qt::LeftButton);
+    QTest::mouseClick(window->sbtDeutsch, Qt::LeftButton);
+    EXPECT_EQ(Caption(window->lbStep), msgStepPrefix + "4: " + msgStepAlignment);
+    EXPECT_EQ(Caption(window->lbHint), msgHintAlignment + msgHintBackNext);
+    EXPECT_FALSE(window->lbHint->text().contains('\r'));   // shown without carriage returns
+    EXPECT_TRUE(window->lbStep->text().startsWith("Schritt 4: "));
+
+    // Stored texts keep their line ends; labels show the breaks only.
+    window->ApplyLanguage(0);
+    EXPECT_EQ(Caption(window->lbSpeed), "Crossing\r\nspeed");
+    EXPECT_EQ(window->lbSpeed->text(), "Crossing\nspeed");
+
+    window->WizardStep = 0;
+    SetCaption(window->lbStep, "untouched");
+    window->ApplyLanguage(3);
+    EXPECT_EQ(Caption(window->lbStep), "untouched");
+
+    // A newer version keeps its note through a switch, in the new language.
+    window->updateAvailable = true;
+    window->StatusBar1->SetPanelText(3, "Logic number 5");
+    window->ApplyLanguage(2);
+    EXPECT_EQ(window->StatusBar1->PanelText(4), msgVersionNew);
+    EXPECT_EQ(window->StatusBar1->PanelText(3), "Logic number 5");
+}
+
+TEST_F(Languages, AMissingFlagChangesNothing)
+{
+    QDir("image").removeRecursively();
+    const QString before = msgNorm;
+    QTest::mouseClick(window->sbtLang, Qt::LeftButton);
+    QTest::mouseClick(window->sbtFrance, Qt::LeftButton);
+    ASSERT_EQ(fake.boxes.Errors().size(), 1);
+    EXPECT_TRUE(fake.boxes.Errors()[0].contains("28flag_france.bmp")) << fake.boxes.Errors()[0].toStdString();
+    EXPECT_EQ(languageNumber, 0);
+    EXPECT_EQ(msgNorm, before);
+    EXPECT_EQ(IniFile("Settings.ini").ReadInteger("General", "Language", -1), 0);
+}
+
+TEST_F(Languages, OtherLanguageNumbersUseTheDomesticEnglishSet)
+{
+    for (int number : {1, 5, 6, 7, 11, 12, -3}) {
+        window->ApplyLanguage(number);
+        EXPECT_EQ(msgNorm, "Norm") << number;
+        EXPECT_TRUE(msgAboutProgramName.contains("VELTRANA-M")) << number;
+    }
+    window->ApplyLanguage(0);
+    EXPECT_EQ(msgAboutProgramName, "Config TORVAN-M Sensor");
+}
+
+TEST_F(Languages, AboutBoxTextsPerSetAndLinks)
+{
+    struct Case { int language; QString programName; QString contains; QString website; };
+    const Case cases[] = {
+        {0, "Config TORVAN-M Sensor", "Halvorn", "Website"},
+        {1, "Config VELTRANA-M", "OOO Melvary", "Website"},
+        {2, "", "OOO Melvary", ""},
+        {3, "", "OOO Melvary", ""},
+        {4, "", "OOO Melvary", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        window->ApplyLanguage(c.language);
+        AnswerNextDialog([&](QDialog* d) {
+            auto* about = qobject_cast<TfrmAbout*>(d);
+            ASSERT_NE(about, nullptr);
+            EXPECT_EQ(about->windowTitle(), QString::fromUtf8("О программе"));
+            EXPECT_EQ(about->lbVersion->text(), "v 1.05 (beta)");
+            EXPECT_EQ(about->lbPO->text(), msgAboutProgramName);
+            if (!c.programName.isEmpty()) {
+                EXPECT_EQ(about->lbPO->text(), c.programName);
+            }
+            EXPECT_TRUE(about->lbDescription->text().contains(c.contains));
+            EXPECT_TRUE(about->lbDescription->text().contains(c.language == 0 ? "TORVAN-M" : "VELTRANA-M"));
+            EXPECT_EQ(about->lbSite->text(), msgAboutWebsite);
+            if (!c.website.isEmpty()) {
+                EXPECT_EQ(about->lbSite->text(), c.website);
+            }
+            EXPECT_EQ(about->lbPhone->text(), msgAboutPhone);
+            EXPECT_EQ(about->lbError->text(), msgAboutReportError);
+            EXPECT_EQ(about->lbPO->x(), (about->sPanel1->width() - about->lbPO->width()) / 2);
+            // Links: site, mail twice; the phone and the logo do nothing.
+            QTest::mouseClick(about->lbSite2, Qt::LeftButton);
+            QTest::mouseClick(about->lbEmail2, Qt::LeftButton);
+            QTest::mouseClick(about->lbError, Qt::LeftButton);
+            QTest::mouseClick(about->lbPhone2, Qt::LeftButton);
+            QTest::mouseClick(about->imLogo, Qt::LeftButton);
+            QTest::mouseClick(about->btAboutOK, Qt::LeftButton);
+        });
+        fake.shell.opened.clear();
+        QTest::mouseClick(window->sbtAboutProgramm, Qt::LeftButton);
+        const QString mail = QString("mailto:") + maker::Email;
+        EXPECT_EQ(fake.shell.opened, (QStringList{maker::Website, mail, mail}));
+    }
+    fake.shell.opened.clear();
+    window->btNext2Click();
+    QTest::mouseClick(window->Image3, Qt::LeftButton);
+    EXPECT_EQ(fake.shell.opened, QStringList{maker::Website});
+}
+
+TEST_F(Languages, HoverLookComesAndGoes)
+{
+    TsButton* button = window->btStart;
+    const QString caption = button->text();
+    EXPECT_EQ(SkinSection(button), "SCROLLSLIDERH");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(SkinSection(button), "UPDOWNBTN");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(SkinSection(button), "SCROLLSLIDERH");
+    EXPECT_EQ(button->text(), caption);
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(Languages, MaximisingSetsTheFlagAndAsksForTheSlidersAgain)
+{
+    window->SliderSynced = true;
+    window->showMaximized();
+    QTest::qWait(50);
+    EXPECT_TRUE(window->maximised);
+    EXPECT_FALSE(window->SliderSynced);
+    EXPECT_NE(window->size(), QSize(DesignClientWidth, DesignClientHeight));   // the screen's size
+    EXPECT_EQ(window->StatusBar1->width(), window->width());
+    window->SliderSynced = true;
+    window->showNormal();
+    QTest::qWait(50);
+    EXPECT_FALSE(window->maximised);
+    EXPECT_FALSE(window->SliderSynced);
+    EXPECT_EQ(window->size(), QSize(DesignClientWidth, DesignClientHeight));
+}
+
+TEST_F(Languages, AnExceptionInAHandlerIsShownAndTheWindowGoesOn)
+{
+    QObject::connect(window->btStart, &QAbstractButton::clicked, window.get(),
+                     [] { throw std::runtime_error("port vanished"); });
+    QTest::mouseClick(window->btStart, Qt::LeftButton);
+    EXPECT_EQ(fake.boxes.Errors(), QStringList{"port vanished"});
+    // The window still handles its events.
+    QTest::mouseClick(window->sbtLang, Qt::LeftButton);
+    EXPECT_TRUE(window->sPanel13->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// Texts and languages: ApplyLanguage, the language panel, the first-launch
+// choice and the flag of the current language.
+#include "app/Mainform.h"
+#include "app/State.h"
+#include "platform/Dialogs.h"
+#include "platform/Glyph.h"
+#include "ui/Language.h"
+#include "ui/TextTable.h"
+#include "ui/Texts.h"
+
+namespace {
+
+// Flag picture of each language number; numbers outside 0..11 have none.
+const char* const kFlags[12] = {
+    "image/28flag_great_britain.bmp", "image/28flag_russia.bmp", "image/28flag_germany.bmp",
+    "image/28flag_france.bmp",        "image/28flag_czech.bmp",  "image/28flag_great_britain.bmp",
+    "image/28flag_spain.bmp",         "image/28flag_south_korea.bmp", "image/28flag_serbia.bmp",
+    "image/flag_sweden.bmp",          "image/flag_croatia.bmp",  "image/28flag_italy.bmp",
+};
+
+// Items of the first-launch list and the language number each selects.
+const struct {
+    const char* text;
+    int number;
+} kFirstLaunchItems[] = {
+    {"Русский", 1}, {"English", 0}, {"Deutsch", 2}, {"Francais", 3}, {"Český", 4}, {"Português", 0},
+    {"Español", 6}, {"Српски", 8},  {"Svenska", 9}, {"Hrvatski", 10}, {"Italian", 11},
+};
+
+// Controls whose caption is copied from another control after the table is applied.
+const char* const kCaptionCopies[][2] = {
+    {"btNext3", "btNext2"},           {"btSetupWizard3", "btSetupWizard2"},
+    {"btSpeed", "btStepChangeAddr"},  {"btLitera", "btStepChangeAddr"},
+    {"btStepLetter", "btStepChangeAddr"}, {"btStepSpeed", "btStepChangeAddr"},
+    {"lbStepTres_new", "lbTres"},
+};
+
+} // namespace
+
+QStringList FirstLaunchLanguageItems()
+{
+    QStringList items;
+    for (const auto& item : kFirstLaunchItems)
+        items << QString::fromUtf8(item.text);
+    return items;
+}
+
+int LanguageOfFirstLaunchItem(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(kFirstLaunchItems)))
+        return 1;
+    return kFirstLaunchItems[index].number;
+}
+
+QString FlagOfLanguage(int number)
+{
+    if (number < 0 || number > 11)
+        return {};
+    return kFlags[number];
+}
+
+void TfrmMain::ApplyLanguage(int language)
+{
+    const int set = TextSetForLanguage(language);
+    for (const auto& row : MessageRows())
+        if (QString* message = MessageByKey(row.key))
+            *message = QString::fromUtf8(row.text[set]);
+    msgAboutTitle = sbtAboutProgramm->toolTip();
+    for (const auto& row : CaptionRows()) {
+        const QString text = QString::fromUtf8(row.text[set]);
+        if (QString(row.key) == "TfrmMain")
+            setWindowTitle(text);
+        else if (auto* control = findChild<QWidget*>(row.key))
+            SetCaption(control, text);
+    }
+    for (const auto& copy : kCaptionCopies)
+        SetCaption(findChild<QWidget*>(copy[0]), Caption(findChild<QWidget*>(copy[1])));
+    SetCaption(lbAddr2, msgNumber);
+    SetCaption(lbStepAddr2, msgNumber);
+    SetCaption(sLabel2, msgStepSensitivity);
+    recordTexts().modelTransmitter = msgModelTransmitter.toStdString();
+    recordTexts().firmwarePrefix = msgFirmwarePrefix.toStdString();
+
+    StatusBar1->SetPanelText(5, msgBrand);
+    StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
+
+    // The current wizard step, in the new language.
+    QString title, hint;
+    switch (WizardStep) {
+    case 1:
+        title = SetNumberVariant ? msgStepSetNumber : msgStepSelectSensor;
+        hint = SetNumberVariant ? msgHintSetNumber : msgHintSelectSensor;
+        break;
+    case 2: title = msgStepLetter; hint = msgHintLetter; break;
+    case 3: title = msgStepSpeed; hint = msgHintSpeed; break;
+    case 4: title = msgStepAlignment; hint = msgHintAlignment + msgHintBackNext; break;
+    case 5: title = msgStepSensitivity; hint = msgHintSensitivity + msgHintBackFinish; break;
+    default: return;
+    }
+    SetCaption(lbStep, msgStepPrefix + QString::number(WizardStep) + ": " + title);
+    SetCaption(lbHint, hint);
+}
+
+void TfrmMain::sbtLangClick()
+{
+    languagePanelOpen = !sPanel13->isVisible();
+    sPanel13->setVisible(languagePanelOpen);
+    if (languagePanelOpen)
+        sPanel13->raise();
+}
+
+void TfrmMain::CloseLanguagePanel()
+{
+    if (!languagePanelOpen)
+        return;
+    sPanel13->hide();
+    languagePanelOpen = false;
+}
+
+bool TfrmMain::LoadFlag(int number)
+{
+    const QString flag = FlagOfLanguage(number);
+    if (flag.isEmpty())
+        return true;
+    QString error;
+    if (!LoadGlyph(sbtLang, DataPath(flag), &error)) {
+        messageBoxes().ShowError(this, error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::SelectLanguage(int number, const QString& flagPath)
+{
+    QString error;
+    if (!LoadGlyph(sbtLang, DataPath(flagPath), &error)) {
+        // Nothing changes when the flag cannot be shown.
+        messageBoxes().ShowError(this, error);
+        return;
+    }
+    languageNumber = number;
+    languagePanelOpen = false;
+    sPanel13->hide();
+    ApplyLanguage(number);
+    SetCaption(lbAddress2, foundCount > 1 ? msgChooseSensorNumber : msgOneSensorConnected);
+    settingsFile().WriteInteger("General", "Language", number);
+    ApplyLayout(number);
+    RefreshWizardTexts();
+}
+
+void TfrmMain::cbLanguageChange(int index)
+{
+    lbLanguage->hide();
+    cbLanguage->hide();
+    languageNumber = LanguageOfFirstLaunchItem(index);
+    settingsFile().WriteInteger("General", "Language", languageNumber);
+    ApplyLanguage(languageNumber);
+    ApplyLayout(languageNumber);
+
+    // The start continues: which search, then that search.
+    ShowSearchKindDialog(true);
+    settingsFile().WriteInteger(QString::fromUtf8("Форма"), QString::fromUtf8("Тип"), rememberSearchKind ? 0 : 1);
+    if (manualSearch) {
+        settingsFile().WriteInteger(QString::fromUtf8("Поиск"), QString::fromUtf8("Тип"), 1);
+        EnterManualSearchState(settingsFile().ReadInteger("COM", "Number", 0));
+    } else {
+        settingsFile().WriteInteger(QString::fromUtf8("Поиск"), QString::fromUtf8("Тип"), 0);
+        EnterAutomaticSearchState();
+    }
+    RefreshWizardTexts();
+}

@@ -1,0 +1,32 @@
+// The program-wide message strings, one per key. ApplyLanguage is their only
+// writer; every other part of the window reads them when it shows a message.
+#pragma once
+
+#include <QString>
+
+#define VELT_MESSAGE_KEYS(X) \
+    X(msgConnectionFailed) X(msgCommError) X(msgNorm) X(msgAlarm) X(msgSignalOverThreshold) \
+    X(msgSignalNormal) X(msgNoSignal) X(msgSignalBelowMin) X(msgSignalAboveMax) X(msgHintNext) \
+    X(msgSearching) X(msgFoundPrefix) X(msgSearchFound) X(msgSearchNotFoundAuto) \
+    X(msgSearchNotFoundManual) X(msgBadComPort) X(msgChooseSensorNumber) X(msgOneSensorConnected) \
+    X(msgLogicNumberPrefix) X(msgFirmwarePrefix) X(msgBrand) X(msgVersionCurrent) X(msgVersionNew) \
+    X(msgNumber) X(msgSelectNumber) X(msgSelectLetter) X(msgSelectSpeed) X(msgSearchKindTitle) \
+    X(msgSearchKindLabel) X(msgSearchAuto) X(msgSearchManual) X(msgSearchManualHint) X(msgNext) \
+    X(msgFinish) X(msgStepPrefix) X(msgStepSelectSensor) X(msgStepSetNumber) X(msgStepLetter) \
+    X(msgStepSpeed) X(msgStepAlignment) X(msgStepSensitivity) X(msgHintSelectSensor) \
+    X(msgHintSetNumber) X(msgHintLetter) X(msgHintSpeed) X(msgHintAlignment) X(msgHintSensitivity) \
+    X(msgHintBackNext) X(msgHintBackFinish) X(msgSensorCountPrefix) X(msgOneSensorNext) \
+    X(msgLetterRight) X(msgAboutTitle) X(msgAboutText) X(msgAboutWebsite) X(msgAboutPhone) \
+    X(msgAboutReportError) X(msgAboutProgramName) X(msgModelA50) X(msgModelA100) X(msgModelA200) \
+    X(msgModelA300) X(msgModelA500) X(msgModelCompat50) X(msgModelCompat100) X(msgModelCompat200) \
+    X(msgModelCompat300) X(msgModelCompat500) X(msgModelB50) X(msgModelB100) X(msgModelB200) \
+    X(msgModelB300) X(msgModelTransmitter)
+
+#define VELT_DECLARE_MESSAGE(key) extern QString key;
+VELT_MESSAGE_KEYS(VELT_DECLARE_MESSAGE)
+#undef VELT_DECLARE_MESSAGE
+
+// The message string of a key, or nullptr for a key that is not a message.
+QString* MessageByKey(const char* key);
+// Empties every message string, as they are before the first language is applied.
+void ClearMessages();
