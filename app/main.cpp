@@ -1,4 +1,5 @@
 // Program entry: the static start, the main window, the message loop.
+#include <QTimer>
 #include <exception>
 
 #include "app/Mainform.h"
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
     try {
         TfrmMain frmMain;
         frmMain.show();
+        // For start-up measurements: end as soon as the window is up.
+        if (qEnvironmentVariableIsSet("VELTCONFIG_QUIT_WHEN_SHOWN"))
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
         return app.exec();
     } catch (const std::exception& e) {
         messageBoxes().ShowError(nullptr, QString::fromUtf8(e.what()));

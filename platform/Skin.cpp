@@ -11,6 +11,10 @@ namespace {
 const QString kNormalButton = QStringLiteral("SCROLLSLIDERH");
 const QString kHoverButton = QStringLiteral("UPDOWNBTN");
 
+// Every rule names the widget class it is for: the style sheet engine then
+// checks each widget against its own class's rules only, which keeps the
+// window's start quick.
+//
 // Palette of the skin:
 //   #f3f4f6 .. #d9dce0   aluminium greys, light to dark
 //   #a7adb4 / #c4c8cd    borders, strong / soft
@@ -19,18 +23,18 @@ const QString kHoverButton = QStringLiteral("UPDOWNBTN");
 //   #5b7088              accent: muted blue-grey
 //   #6f9a6a .. #5c8a58   muted green of gauges
 const char kStyleSheet[] = R"QSS(
-*[skinSection="FORM"] {
+QWidget[skinSection="FORM"] {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f3f4f6, stop:1 #dde0e4);
     color: #2b2f33;
 }
 
-*[skinSection="PANEL"] {
+QFrame[skinSection="PANEL"] {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f1f2f4, stop:0.5 #e9ebee, stop:1 #e1e4e8);
     border: 1px solid #c4c8cd;
     color: #2b2f33;
 }
 
-*[skinSection="PANEL_LOW"] {
+QFrame[skinSection="PANEL_LOW"] {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #d9dce0, stop:1 #e4e6e9);
     border: 1px solid #c4c8cd;
     border-top-color: #a7adb4;
@@ -38,61 +42,61 @@ const char kStyleSheet[] = R"QSS(
     color: #2b2f33;
 }
 
-*[skinSection="SCROLLSLIDERH"] {
+QAbstractButton[skinSection="SCROLLSLIDERH"] {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f8f9, stop:1 #dde0e4);
     color: #2b2f33;
     border: 1px solid #a7adb4;
     border-radius: 3px;
     padding: 3px 10px;
 }
-*[skinSection="SCROLLSLIDERH"]:pressed,
-*[skinSection="SCROLLSLIDERH"]:checked {
+QAbstractButton[skinSection="SCROLLSLIDERH"]:pressed,
+QAbstractButton[skinSection="SCROLLSLIDERH"]:checked {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #d9dce0, stop:1 #e6e8eb);
 }
-*[skinSection="SCROLLSLIDERH"]:focus {
+QAbstractButton[skinSection="SCROLLSLIDERH"]:focus {
     border-color: #7d8ea2;
 }
 
-*[skinSection="UPDOWNBTN"] {
+QAbstractButton[skinSection="UPDOWNBTN"] {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e8ebee);
     color: #2b2f33;
     border: 1px solid #5b7088;
     border-radius: 3px;
     padding: 3px 10px;
 }
-*[skinSection="UPDOWNBTN"]:pressed,
-*[skinSection="UPDOWNBTN"]:checked {
+QAbstractButton[skinSection="UPDOWNBTN"]:pressed,
+QAbstractButton[skinSection="UPDOWNBTN"]:checked {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #d9dce0, stop:1 #e6e8eb);
 }
 
-*[skinSection="SCROLLSLIDERH"]:disabled,
-*[skinSection="UPDOWNBTN"]:disabled {
+QAbstractButton[skinSection="SCROLLSLIDERH"]:disabled,
+QAbstractButton[skinSection="UPDOWNBTN"]:disabled {
     background: #eceef0;
     color: #9aa0a6;
     border-color: #c4c8cd;
 }
 
-*[skinSection="SPEEDBUTTON"] {
+QToolButton[skinSection="SPEEDBUTTON"] {
     background: transparent;
     color: #2b2f33;
     border: 1px solid transparent;
     border-radius: 3px;
     padding: 2px;
 }
-*[skinSection="SPEEDBUTTON"]:hover {
+QToolButton[skinSection="SPEEDBUTTON"]:hover {
     background: #f7f8fa;
     border-color: #b7c0ca;
 }
-*[skinSection="SPEEDBUTTON"]:pressed,
-*[skinSection="SPEEDBUTTON"]:checked {
+QToolButton[skinSection="SPEEDBUTTON"]:pressed,
+QToolButton[skinSection="SPEEDBUTTON"]:checked {
     background: #d9dce0;
     border-color: #a7adb4;
 }
-*[skinSection="SPEEDBUTTON"]:disabled {
+QToolButton[skinSection="SPEEDBUTTON"]:disabled {
     color: #9aa0a6;
 }
 
-*[skinSection="EDIT"] {
+QLineEdit[skinSection="EDIT"] {
     background: #f2f2f2;
     color: #2b2f33;
     border: 1px solid #a7adb4;
@@ -100,15 +104,15 @@ const char kStyleSheet[] = R"QSS(
     selection-background-color: #5b7088;
     selection-color: #ffffff;
 }
-*[skinSection="EDIT"]:focus {
+QLineEdit[skinSection="EDIT"]:focus {
     border-color: #5b7088;
 }
-*[skinSection="EDIT"]:disabled {
+QLineEdit[skinSection="EDIT"]:disabled {
     background: #e6e8eb;
     color: #9aa0a6;
 }
 
-*[skinSection="COMBOBOX"] {
+QComboBox[skinSection="COMBOBOX"] {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f8f9, stop:1 #e4e6e9);
     color: #2b2f33;
     border: 1px solid #a7adb4;
@@ -117,14 +121,14 @@ const char kStyleSheet[] = R"QSS(
     selection-background-color: #5b7088;
     selection-color: #ffffff;
 }
-*[skinSection="COMBOBOX"]:focus {
+QComboBox[skinSection="COMBOBOX"]:focus {
     border-color: #5b7088;
 }
-*[skinSection="COMBOBOX"]:disabled {
+QComboBox[skinSection="COMBOBOX"]:disabled {
     color: #9aa0a6;
     border-color: #c4c8cd;
 }
-*[skinSection="COMBOBOX"] QAbstractItemView {
+QComboBox[skinSection="COMBOBOX"] QAbstractItemView {
     background: #f7f8f9;
     color: #2b2f33;
     border: 1px solid #a7adb4;
@@ -132,51 +136,51 @@ const char kStyleSheet[] = R"QSS(
     selection-color: #ffffff;
 }
 
-*[skinSection="GAUGE"] {
+QProgressBar[skinSection="GAUGE"] {
     background: #d9dce0;
     color: #2b2f33;
     border: 1px solid #a7adb4;
     border-radius: 2px;
     text-align: center;
 }
-*[skinSection="GAUGE"]::chunk {
+QProgressBar[skinSection="GAUGE"]::chunk {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7ea879, stop:1 #5c8a58);
 }
 
-*[skinSection="TRACKBAR"] {
+QSlider[skinSection="TRACKBAR"] {
     background: transparent;
 }
-*[skinSection="TRACKBAR"]::groove:horizontal {
+QSlider[skinSection="TRACKBAR"]::groove:horizontal {
     height: 4px;
     background: #c9cdd2;
     border: 1px solid #a7adb4;
     border-radius: 2px;
 }
-*[skinSection="TRACKBAR"]::groove:vertical {
+QSlider[skinSection="TRACKBAR"]::groove:vertical {
     width: 4px;
     background: #c9cdd2;
     border: 1px solid #a7adb4;
     border-radius: 2px;
 }
-*[skinSection="TRACKBAR"]::handle:horizontal {
+QSlider[skinSection="TRACKBAR"]::handle:horizontal {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fafbfc, stop:1 #d9dce0);
     border: 1px solid #7d8994;
     border-radius: 3px;
     width: 10px;
     margin: -6px 0;
 }
-*[skinSection="TRACKBAR"]::handle:vertical {
+QSlider[skinSection="TRACKBAR"]::handle:vertical {
     background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #fafbfc, stop:1 #d9dce0);
     border: 1px solid #7d8994;
     border-radius: 3px;
     height: 10px;
     margin: 0 -6px;
 }
-*[skinSection="TRACKBAR"]::handle:hover {
+QSlider[skinSection="TRACKBAR"]::handle:hover {
     border-color: #5b7088;
 }
 
-*[skinSection="STATUSBAR"] {
+TStatusBar[skinSection="STATUSBAR"] {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e8eaed, stop:1 #d9dce0);
     color: #2b2f33;
     border-top: 1px solid #c4c8cd;
@@ -189,7 +193,10 @@ void SetSkinSection(QWidget* widget, const QString& section)
     if (!widget)
         return;
     widget->setProperty(kSkinSectionProperty, section);
-    // Property selectors are evaluated when a widget is polished.
+    // Property selectors are evaluated when a widget is polished; a widget
+    // not polished yet picks the section up when it first is.
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     QStyle* style = widget->style();
     style->unpolish(widget);
     style->polish(widget);

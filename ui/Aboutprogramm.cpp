@@ -62,8 +62,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
     lbEmail2 = Add<TsLabel>(sPanel1, "lbEmail2", 150, 232, 180, 16, maker::Email);
     lbPhone = Add<TsLabel>(sPanel1, "lbPhone", 70, 256, 80, 16);
     lbPhone2 = Add<TsLabel>(sPanel1, "lbPhone2", 150, 256, 180, 16, maker::Phone);
-    lbError = Add<TsLabel>(sPanel1, "lbError", 0, 288, 300, 16);
+    lbError = Add<TsLabel>(sPanel1, "lbError", 0, 282, 320, 30);
     lbError->setAlignment(Qt::AlignCenter);
+    lbError->setWordWrap(true);
     for (auto* link : {lbSite2, lbEmail2, lbError})
         MakeLink(link);
     sBevel2 = Add<TsBevel>(sPanel1, "sBevel2", 22, 320, 300, 2);
@@ -84,8 +85,7 @@ void TfrmAbout::FillAndArrange()
     lbError->setText(msgAboutReportError);
     lbPO->setText(msgAboutProgramName);
     // Single-line rows take the width of their text, so that centring shows them whole.
-    for (auto* row : {lbPO, lbError})
-        row->resize(std::max(row->sizeHint().width(), 100), row->height());
+    lbPO->resize(std::max(lbPO->sizeHint().width(), 100), lbPO->height());
     const int w = sPanel1->width();
     for (QWidget* c : {static_cast<QWidget*>(lbPO), static_cast<QWidget*>(lbVersion),
                        static_cast<QWidget*>(lbDescription), static_cast<QWidget*>(lbPO),

@@ -26,7 +26,6 @@ void SetTextColour(QWidget* w, TColor colour)
     p.setColor(QPalette::WindowText, ToQColor(colour));
     p.setColor(QPalette::Text, ToQColor(colour));
     w->setPalette(p);
-    w->setStyleSheet(QString("color: %1;").arg(ToQColor(colour).name()));
 }
 
 template <typename Kind>
@@ -148,7 +147,8 @@ void TfrmMain::Compose()
     name->setGeometry(l, t, w, h);                                                \
     if (QString(caption).size())                                                  \
         SetCaption(name, QString::fromUtf8(caption));                             \
-    name->setVisible(visible);                                                    \
+    if (!(visible))   /* shown children need no call: they show with their parent */ \
+        name->hide();                                                             \
     byName.insert(#name, name);
     VELT_MAIN_CONTROLS(VELT_CREATE_CONTROL)
 #undef VELT_CREATE_CONTROL
