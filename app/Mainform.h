@@ -8,10 +8,11 @@
 #include <memory>
 
 #include "link/Dev.h"
+#include "monitor/Testthread.h"
 #include "platform/Controls.h"
 #include "ui/ControlList.h"
 
-class TfrmMain : public QWidget, public StatusPanels {
+class TfrmMain : public QWidget, public StatusPanels, public PollView {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -51,6 +52,12 @@ public:
     bool SliderSynced = false;
     int WizardStep = 0;
     bool SetNumberVariant = false;
+    bool SoundOn = false;            // the alarm sound is switched on
+    bool SoundReady = true;          // the alarm sound may start again
+    int terminateRequests = 0;       // times the program was asked to end (after a fatal line error)
+
+    // The poll worker, created suspended with the window.
+    std::unique_ptr<TReqInfoThread> pollWorker;
 
     // ---- shell: start, states, end (app/) ----
     void FormCreate();
@@ -82,7 +89,31 @@ public:
     // ---- searches (discovery/) ----
     bool ShowSearchKindDialog(bool afterLanguageChoice);
     void PrepareManualSearchPanel(int savedComNumber);
+    void cbComPortChange();
+    void edAddressChange();
+    void btStartClick();
+    void SelectSensor();
+    void ShowTransmitterOnlyView();
     void TimerSearchTimer();
+    void btStopSearchClick();
+    void btReSearchClick();
+    void cbAddressChange(int index);
+    void cbStepAddressChange(int index);
+    void ShowOneOrManySensors();
+    void LoadSoundPicture();
+    void StartPollWorker();
+
+    // ---- live monitoring (monitor/) ----
+    void ShowPollResult() override;
+    void ShowPollFailure() override;
+    void ShowAlignmentView();
+    void ShowLevelFigure();
+    void sbtSoundClick();
+    void Timer4Timer();
+    void btARUClick();
+    void TerminateApplication();
+    // The alignment bar at place 1..80 (left to right).
+    TShape* LevelBar(int place);
 
     // ---- wizard (wizard/) ----
     void RefreshWizardTexts();

@@ -21,6 +21,7 @@ const QString kTypeKey = QString::fromUtf8("Тип");
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     Compose();
+    pollWorker = std::make_unique<TReqInfoThread>(sensorRecord, *this, this);
     ConnectHandlers();
     // Centred on the screen, so that the dialogs of the start centre on it too.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -41,6 +42,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window)
 
 TfrmMain::~TfrmMain()
 {
+    pollWorker.reset();
     if (sensorRecord && sensorRecord->panels == this)
         sensorRecord->panels = nullptr;
 }
@@ -69,7 +71,7 @@ void TfrmMain::ConnectHandlers()
     for (auto* panel : {sPanel3, sPanel12, sPanel14, sPanel15})
         connect(panel, &TsPanel::clicked, this, [this] { CloseLanguagePanel(); });
     connect(lbState, &TsLabel::clicked, this, [this] { CloseLanguagePanel(); });
-    connect(sbtSound, &QAbstractButton::clicked, this, [this] { CloseLanguagePanel(); });
+    connect(sbtSound, &QAbstractButton::clicked, this, [this] { sbtSoundClick(); });
     connect(shUst[0], &TShape::mouseDown, this, [this] { CloseLanguagePanel(); });
 
     connect(sbtAboutProgramm, &QAbstractButton::clicked, this, [this] { sbtAboutProgrammClick(); });
@@ -79,6 +81,17 @@ void TfrmMain::ConnectHandlers()
     connect(btNext2, &QAbstractButton::clicked, this, [this] { btNext2Click(); });
     connect(btNext3, &QAbstractButton::clicked, this, [this] { btNext2Click(); });
     connect(TimerSearch, &QTimer::timeout, this, [this] { TimerSearchTimer(); });
+    connect(Timer4, &QTimer::timeout, this, [this] { Timer4Timer(); });
+
+    // Searches.
+    connect(btStart, &QAbstractButton::clicked, this, [this] { btStartClick(); });
+    connect(cbComPort, &QComboBox::editTextChanged, this, [this] { cbComPortChange(); });
+    connect(edAddress, &QLineEdit::textChanged, this, [this] { edAddressChange(); });
+    connect(btStopSearch, &QAbstractButton::clicked, this, [this] { btStopSearchClick(); });
+    connect(btReSearch, &QAbstractButton::clicked, this, [this] { btReSearchClick(); });
+    connect(cbAddress, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbAddressChange(i); });
+    connect(cbStepAddress, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbStepAddressChange(i); });
+    connect(btARU, &QAbstractButton::clicked, this, [this] { btARUClick(); });
 }
 
 void TfrmMain::FormCreate()
@@ -203,6 +216,7 @@ void TfrmMain::btExitClick()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    // FormClose: the poll worker ends with the window once it exists.
+    // FormClose: the poll worker finishes its poll and ends.
+    pollWorker.reset();
     event->accept();
 }

@@ -1,8 +1,10 @@
 #include "Veltctl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
+#include "discovery/Scan.h"
 #include "link/Dev.h"
 #include "link/Veltline.h"
 
@@ -13,14 +15,19 @@ const char* const kUsage =
     "       veltctl identify COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
     "       veltctl info COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
     "       veltctl status COMn ADDRESS [--level] [--baud 1200|19200] [--timeout MS]\n"
+    "       veltctl scan [COMn] [--timeout MS]\n"
+    "scan probes the addresses 0..31 at 1200 baud on every listed port (or on COMn only),\n"
+    "stops after the first port with sensors, prints one line per sensor found\n"
+    "(COMn, address, type code, model; tab-separated) and leaves that line at 19200 baud.\n"
     "Ports come from the system, or from VELTCONFIG_PORTS=\"COM3=/dev/pts/4;COM7=/dev/ttyUSB0\".\n"
-    "Exit status: 0 success, 1 no answer or bad reply, 2 usage error.\n";
+    "Exit status: 0 success, 1 no answer or bad reply (scan: no sensor found), 2 usage error.\n";
 
 struct Options {
     std::string command;
     std::string port;
     int address = -1;
     int speedCode = 4;
+    bool baudGiven = false;
     int timeout = 300;
     bool level = false;
 };
@@ -52,6 +59,7 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostr
             o.level = true;
         } else if (a == "--baud") {
             const std::string v = hasValue ? args[++i] : "";
+            o.baudGiven = true;
             if (v == "1200")
                 o.speedCode = 0;
             else if (v == "19200")
@@ -82,6 +90,23 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostr
     if (o.command == "ports") {
         if (positional.size() != 1) {
             err << "veltctl: ports takes no arguments\n";
+            return std::nullopt;
+        }
+        return o;
+    }
+    if (o.command == "scan") {
+        if (positional.size() > 2) {
+            err << "veltctl: scan takes at most one port, e.g. COM3\n";
+            return std::nullopt;
+        }
+        if (positional.size() == 2)
+            o.port = positional[1];
+        if (o.baudGiven) {
+            err << "veltctl: --baud does not go with scan (it probes at 1200 baud)\n";
+            return std::nullopt;
+        }
+        if (o.level) {
+            err << "veltctl: --level goes with status\n";
             return std::nullopt;
         }
         return o;
@@ -205,6 +230,41 @@ private:
     VELTDORSA1 record_;
 };
 
+// scan: the automatic search over the listed ports, or over the one named.
+int RunScan(const Options& o, std::ostream& out, std::ostream& err)
+{
+    std::vector<std::string> names;
+    GetSerialPortList(names);
+    std::vector<int> table = PortTable(names);
+    if (!o.port.empty()) {
+        if (std::find(names.begin(), names.end(), o.port) == names.end()) {
+            err << "veltctl: " << o.port << " is not in the port list (see veltctl ports)\n";
+            return ExitUsage;
+        }
+        table = PortTable({o.port});
+    }
+
+    VELTComPort port;
+    PortSettings settings;
+    VELTDORSA1 record(0, port);
+    std::vector<std::string> unopened;
+    ScanHooks hooks;
+    hooks.beforeAddress = [&](int address) {
+        if (address == 0 && !port.IsOpen())
+            unopened.push_back(port.LastError());
+    };
+    const ScanResult result = ScanPorts(port, settings, record, table, hooks, o.timeout);
+    for (const auto& [address, code] : result.sensors)
+        out << "COM" << result.comNumber << "\t" << address << "\t" << int(code) << "\t" << ModelName(code) << "\n";
+    if (result.found)
+        return ExitOk;
+    err << "veltctl: no sensor found";
+    for (size_t i = 0; i < unopened.size(); ++i)
+        err << (i == 0 ? " (not opened: " : "; ") << unopened[i];
+    err << (unopened.empty() ? "\n" : ")\n");
+    return ExitNoAnswer;
+}
+
 } // namespace
 
 int RunVeltctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -222,6 +282,8 @@ int RunVeltctl(const std::vector<std::string>& args, std::ostream& out, std::ost
             out << p.Name() << "\t" << p.device << "\n";
         return ExitOk;
     }
+    if (options->command == "scan")
+        return RunScan(*options, out, err);
     // The offset is program-wide; each command starts from its default.
     supplyOffset = 1.44f;
     return Session(*options, out, err).Run();

@@ -8,7 +8,8 @@
 // Exit statuses.
 enum : int {
     ExitOk = 0,
-    ExitNoAnswer = 1,   // the sensor did not answer, the reply was bad, or the port would not open
+    ExitNoAnswer = 1,   // the sensor did not answer, the reply was bad, the port would not open,
+                        // or a scan found no sensor
     ExitUsage = 2,      // unknown command, bad address, port not in the list
 };
 

@@ -1,9 +1,133 @@
 // Automatic search over every listed port and all 32 addresses.
-#include "app/Mainform.h"
+#include <QApplication>
+#include <QThread>
 
-// The first tick runs the automatic search. The scan is not built yet: the
-// tick only stops the timer, and the search screen keeps its buttons.
+#include "app/Mainform.h"
+#include "app/State.h"
+#include "discovery/Scan.h"
+#include "platform/Colors.h"
+#include "platform/Dialogs.h"
+#include "ui/Texts.h"
+
+namespace {
+
+void CentreHorizontally(QWidget* w)
+{
+    w->adjustSize();
+    w->move((w->parentWidget()->width() - w->width()) / 2, w->y());
+}
+
+} // namespace
+
 void TfrmMain::TimerSearchTimer()
 {
+    GetSerialPortList(portList);
     TimerSearch->stop();
+    sensorFound = false;
+    lbCountDevice->show();
+    lbSearch->show();
+    pbSearch->show();
+    SetCaption(lbSearch, msgSearching);
+    CentreHorizontally(lbSearch);
+    pbSearch->setValue(0);
+    repaint();
+
+    const std::vector<int> table = PortTable(portList);
+    portSettings.speedCode = 0;
+    portSettings.parityCode = 0;
+    portSettings.stopBitsCode = 0;
+    portSettings.timeout = 300;
+    cbAddress->clear();
+    cbStepAddress->clear();
+    LoadSoundPicture();
+    LoadFlag(languageNumber);
+
+    const int step = ProgressPerAddress(pbSearch->maximum(), static_cast<int>(table.size()));
+    VELTDORSA1& r = *sensorRecord;
+    ScanHooks hooks;
+    hooks.portStarted = [this](int com) { StatusBar1->SetPanelText(2, "COM " + QString::number(com)); };
+    hooks.beforeAddress = [this, step](int) {
+        if (btStopSearch->isEnabled()) {
+            // Here a press of the stop button gets in.
+            QThread::msleep(10);
+            QApplication::processEvents();
+        }
+        pbSearch->setValue(std::min(pbSearch->value() + step, pbSearch->maximum()));
+        repaint();
+    };
+    hooks.stopRequested = [] { return searchStopRequested; };
+    hooks.skipped = [this](int) {
+        cZone1->SetProgress(0);
+        cZone1->SetForeColor(clGray);
+    };
+    hooks.rejected = [](int address) { answered[address] = false; };
+    hooks.hit = [this, &r](int address, uint8_t typeCode) {
+        ++foundCount;
+        answered[address] = true;
+        sensorFound = true;
+        const QString item = "  " + QString::number(address);
+        cbAddress->addItem(item);
+        cbAddress->setCurrentIndex(0);
+        occupied[address] = true;
+        cbStepAddress->addItem(item);
+        cbStepAddress->setCurrentIndex(0);
+        SetCaption(lbCountDevice, msgFoundPrefix + QString::number(foundCount));
+        btStopSearch->setEnabled(true);
+        r.RecordIdentity(typeCode);
+    };
+    const ScanResult result = ScanPorts(comPort, portSettings, r, table, hooks);
+    if (result.found)
+        SelectSensor();
+
+    pbSearch->hide();
+    lbCountDevice->hide();
+    ShowOneOrManySensors();
+    if (sensorFound) {
+        SetCaption(lbSearch, msgSearchFound);
+        CentreHorizontally(lbSearch);
+        activeComNumber = result.comNumber;
+        if (r.typeCode == TransmitterTypeCode) {
+            ShowTransmitterOnlyView();
+        } else {
+            StartPollWorker();
+            btNext2->setEnabled(true);
+            btSetupWizard2->setEnabled(true);
+            btStopSearch->setEnabled(false);
+        }
+    } else {
+        QPalette p = lbSearch->palette();
+        p.setColor(QPalette::WindowText, ToQColor(clRed));
+        lbSearch->setPalette(p);
+        SetCaption(lbSearch, msgSearchNotFoundAuto);
+        CentreHorizontally(lbSearch);
+        btStopSearch->hide();
+        btReSearch->show();
+    }
+    cbAddress->clearFocus();
+    cbStepAddress->clearFocus();
+    TimerSearch->stop();
+    QThread::msleep(500);
+    update();
+}
+
+void TfrmMain::btStopSearchClick()
+{
+    searchStopRequested = true;
+}
+
+void TfrmMain::btReSearchClick()
+{
+    settingsFile().WriteInteger("ReSearch", QString::fromUtf8("Тип"), 1);
+    shell().StartSelf();
+    close();
+}
+
+void TfrmMain::cbAddressChange(int)
+{
+    SelectSensor();
+}
+
+void TfrmMain::cbStepAddressChange(int index)
+{
+    cbAddress->setCurrentIndex(index);
 }

@@ -1,9 +1,232 @@
-// Manual search: one port and one address that the user types.
-#include "app/Mainform.h"
+// Manual search: one port and one address that the user types; and the
+// selection action that reads the chosen sensor into the record.
+#include <QRegularExpressionValidator>
+#include <QThread>
 
-// Fills the manual-search panel from the port list and the saved COM number.
-// The search itself is not built yet; the panel shows as designed.
+#include "app/Mainform.h"
+#include "app/State.h"
+#include "discovery/Scan.h"
+#include "platform/Colors.h"
+#include "ui/Texts.h"
+
+namespace {
+
+void SetLabelColour(QWidget* label, TColor colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, ToQColor(colour));
+    label->setPalette(p);
+}
+
+// The COM number in a port text "COMn"; 0 for anything else.
+int ComNumberOfText(const QString& text)
+{
+    if (!text.startsWith("COM"))
+        return 0;
+    bool ok = false;
+    const int n = text.mid(3).toInt(&ok);
+    return ok && n > 0 && n <= 100000 ? n : 0;
+}
+
+void Pause(int ms)
+{
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+} // namespace
+
 void TfrmMain::PrepareManualSearchPanel(int savedComNumber)
 {
-    (void)savedComNumber;
+    // Only digits reach the address box, typed or pasted.
+    if (!edAddress->validator())
+        edAddress->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), edAddress));
+    std::vector<std::string> ports;
+    GetSerialPortList(ports);
+    cbComPort->clear();
+    cbComPort->addItem("COM" + QString::number(savedComNumber));
+    for (const auto& name : ports)
+        if (ComNumberOfText(QString::fromStdString(name)) != savedComNumber)
+            cbComPort->addItem(QString::fromStdString(name));
+    cbComPort->setCurrentIndex(0);
+    if (ports.empty()) {
+        cbComPort->setCurrentIndex(-1);
+        cbComPort->setEditText("COM0");
+    }
+    edAddress->setText("0");
+}
+
+void TfrmMain::cbComPortChange()
+{
+    btStart->setEnabled(true);
+    btNext3->setEnabled(false);
+    btSetupWizard3->setEnabled(false);
+    SetCaption(lbDetectSensor, " ");
+}
+
+void TfrmMain::edAddressChange()
+{
+    cbComPortChange();
+    const QString text = edAddress->text();
+    if (text.isEmpty()) {
+        edAddress->setText("0");
+        edAddress->selectAll();
+    } else if (text.toLongLong() >= 32) {
+        edAddress->setText("31");
+    }
+}
+
+void TfrmMain::btStartClick()
+{
+    // A search after a first success finds the worker polling: it waits
+    // between two polls while the line is probed and switched.
+    struct WorkerPause {
+        TReqInfoThread* worker;
+        explicit WorkerPause(TReqInfoThread* w) : worker(w->Started() ? w : nullptr)
+        {
+            if (worker)
+                worker->Pause();
+        }
+        ~WorkerPause()
+        {
+            if (worker)
+                worker->Resume();
+        }
+    } pause(pollWorker.get());
+    foundCount = 0;
+    sensorFound = false;
+    portSettings.speedCode = 0;
+    portSettings.parityCode = 0;
+    portSettings.stopBitsCode = 0;
+    portSettings.timeout = 400;
+    const int comNumber = ComNumberOfText(cbComPort->currentText());
+    portSettings.portNumber = comNumber;
+    MakePortName(portSettings, comNumber);
+    const auto centreResult = [this](const QString& text, TColor colour) {
+        SetCaption(lbDetectSensor, text);
+        SetLabelColour(lbDetectSensor, colour);
+        lbDetectSensor->adjustSize();
+        lbDetectSensor->move((sPanel17->width() - lbDetectSensor->width()) / 2, lbDetectSensor->y());
+    };
+    SetCaption(lbDetectSensor, " ");
+    if (comNumber < 1) {
+        centreResult(msgBadComPort, clRed);
+        return;
+    }
+    comPort.Configure(portSettings);
+    comPort.Open();
+    repaint();
+
+    VELTDORSA1& r = *sensorRecord;
+    const int address = edAddress->text().toInt();
+    uint8_t typeCode = 0;
+    const ProbeResult probe = ProbeAddress(r, static_cast<uint8_t>(address), &typeCode);
+    if (probe == ProbeResult::Rejected)
+        answered[address] = false;
+    if (probe == ProbeResult::Found) {
+        centreResult(msgSearchFound, clBlack);
+        settingsFile().WriteInteger("COM", "Number", comNumber);
+        r.address = static_cast<uint16_t>(address);
+        ++foundCount;
+        answered[address] = true;
+        sensorFound = true;
+        occupied[address] = true;
+        const QString item = "  " + QString::number(address);
+        cbAddress->addItem(item);
+        cbAddress->setCurrentIndex(cbAddress->count() - 1);
+        cbStepAddress->addItem(item);
+        cbStepAddress->setCurrentIndex(cbStepAddress->count() - 1);
+        SetCaption(stAddr, QString::number(address));
+        r.RecordIdentity(typeCode);
+        portSettings.timeout = 300;
+        SwitchLineToWorkingSpeed(comPort, portSettings, r);
+        Pause(100);
+        SelectSensor();
+    }
+    if (sensorFound) {
+        ShowOneOrManySensors();
+        SetCaption(lbSearch, msgSearchFound);
+        lbSearch->adjustSize();
+        lbSearch->move((width() - lbSearch->width()) / 2, lbSearch->y());
+        activeComNumber = comNumber;
+        if (r.typeCode == TransmitterTypeCode) {
+            ShowTransmitterOnlyView();
+        } else {
+            StartPollWorker();
+            btNext3->setEnabled(true);
+            btSetupWizard3->setEnabled(true);
+            btStart->setEnabled(false);
+            LoadSoundPicture();
+        }
+        LoadFlag(languageNumber);
+        cbAddress->clearFocus();
+        cbStepAddress->clearFocus();
+    } else {
+        centreResult(msgSearchNotFoundManual, clRed);
+        comPort.Close();
+    }
+}
+
+void TfrmMain::SelectSensor()
+{
+    cbAddress->clearFocus();
+    VELTDORSA1& r = *sensorRecord;
+    r.address = static_cast<uint16_t>(cbAddress->currentText().mid(2).toInt());
+    if (!sensorFound)
+        return;
+    StatusBar1->SetPanelText(2, "COM " + QString::number(portSettings.portNumber));
+    StatusBar1->SetPanelText(3, msgLogicNumberPrefix + QString::number(r.address));
+    const uint8_t address = static_cast<uint8_t>(r.address);
+    ReplyData out{};
+    if (r.Identify(address, out) == ResultOk) {
+        r.RecordIdentity(out[1]);
+        Pause(100);
+    }
+    if (r.Query(address, SubInfo, 0, out) == ResultOk)
+        r.DecodeFirmware(out[1], out[2]);
+    else
+        StatusBar1->SetPanelText(1, msgFirmwarePrefix + "-");
+    if (r.Query(address, SubStatus, 0, out) == ResultOk)
+        r.DecodeStatus(out[1], out[2], out[3], out[4]);
+    SetCaption(stLetter, QString::number(r.letter + 1));
+    cbSpeed->setCurrentIndex(r.speed >= 0 && r.speed <= 2 ? r.speed : -1);
+    SetCaption(stAddr, QString::number(r.address));
+    SliderSynced = false;
+}
+
+// One sensor: no choice to make; several: the list is offered.
+void TfrmMain::ShowOneOrManySensors()
+{
+    if (foundCount <= 1) {
+        cbAddress->setEnabled(false);
+        cbAddress->hide();
+        lbAddress->hide();
+        QFont f = lbAddress2->font();
+        f.setPixelSize(16 * 4 / 3);
+        lbAddress2->setFont(f);
+        SetCaption(lbAddress2, msgOneSensorConnected);
+        lbAddress2->adjustSize();
+        lbAddress2->move((sPanel6->width() - lbAddress2->width()) / 2, (sPanel6->height() - lbAddress2->height()) / 2);
+    } else {
+        cbAddress->setEnabled(true);
+        SetCaption(lbAddress2, msgChooseSensorNumber);
+    }
+}
+
+void TfrmMain::ShowTransmitterOnlyView()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{btSetupWizard2, btNext2, btStopSearch, sPanel3, sPanel2, sPanel6,
+                                                      sPanel7, sPanel17, sbtSound, sPanel9, sPanel10, lbSearch})
+        w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{sPanel1, sPanel4, sPanel5, sPanel8, lbOnlyTX})
+        w->show();
+    shState->SetBrushColor(clGreenNorm);
+    shStatus->SetBrushColor(clGreenNorm);
+    SetCaption(lbState, QString());
+    AlignControls();
+    Timer_Letter->start();
+}
+
+void TfrmMain::StartPollWorker()
+{
+    pollWorker->Start();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -100,7 +101,8 @@ public:
     virtual void Reserved() = 0;   // kept for the device family; no caller uses it
 
     VELTComPort& port;
-    uint16_t address;
+    // Read by the poll worker at every poll, written by the window thread.
+    std::atomic<uint16_t> address;
 };
 
 // Receiver-supply offset in volts, set from the hardware variant.
@@ -134,7 +136,7 @@ public:
 
     uint8_t typeCode = 0;
     uint8_t alarm = 0;
-    int32_t mode = 0;
+    std::atomic<int32_t> mode{0};   // read by the poll worker to choose its request
     int32_t letter = 0;
     float supplyRaw = 0.0f;
     int32_t signalValue = 0;

@@ -34,11 +34,19 @@ TsStaticText::TsStaticText(QWidget* parent) : TsLabel(parent)
     SetSkinSection(this, "EDIT");
 }
 
+void TsStaticText::SetColor(TColor color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+}
+
 void TsStaticText::paintEvent(QPaintEvent* e)
 {
     // A recessed box in the colour of the edit boxes, the figure on top.
     QPainter p(this);
-    p.fillRect(rect(), ToQColor(15921906));
+    p.fillRect(rect(), ToQColor(color_));
     p.setPen(QColor(0xa7, 0xad, 0xb4));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.end();

@@ -46,9 +46,17 @@ class TsStaticText : public TsLabel {
     Q_OBJECT
 public:
     explicit TsStaticText(QWidget* parent = nullptr);
+    // Background of the box.
+    void SetColor(TColor color);
+    TColor Color() const { return color_; }
 protected:
     void paintEvent(QPaintEvent* e) override;
+private:
+    TColor color_ = 15921906;
 };
+
+// The system's scroll-bar grey, the design colour of some figures.
+constexpr TColor clScrollBar = 0xC8C8C8;
 
 // A picture; reports presses, moves and releases for the sliders.
 class TImage : public QLabel {

@@ -6,6 +6,7 @@
 
 #include "app/Mainform.h"
 #include "app/State.h"
+#include "monitor/Levels.h"
 #include "platform/Colors.h"
 #include "platform/Glyph.h"
 #include "platform/Skin.h"
@@ -38,23 +39,6 @@ template <>
 TsStatusBar* Make<TsStatusBar>(QWidget* parent)
 {
     return new TsStatusBar({180, 120, 70, 150, 280, 40}, parent);
-}
-
-// The order in which the 80 level bars were made: by name as text.
-std::array<int, 80> LevelBarChildOrder()
-{
-    std::array<int, 80> order{};
-    size_t i = 0;
-    for (int tens = 1; tens <= 6; ++tens) {
-        order[i++] = tens;
-        for (int unit = 0; unit <= 9; ++unit)
-            order[i++] = tens * 10 + unit;
-    }
-    for (int n : {7, 8, 9})
-        order[i++] = n;
-    for (int n = 70; n <= 80; ++n)
-        order[i++] = n;
-    return order;
 }
 
 // Data pictures of the design, made at build time.
@@ -155,11 +139,10 @@ void TfrmMain::Compose()
 
     // The level bars, in the order they were made; the start sequence gives
     // them their staircase heights, these are their design places.
-    const auto order = LevelBarChildOrder();
     int left = (PanelUst->width() - 482) / 2;
     int top = 339;
-    for (size_t i = 0; i < order.size(); ++i) {
-        const int n = order[i];
+    for (int place = 1; place <= 80; ++place) {
+        const int n = LevelBarName(place);
         auto* bar = new TShape(PanelUst);
         bar->setObjectName(QString("shUst%1").arg(n));
         bar->SetBrushColor(n <= 72 ? clGreenNorm : clRed);
@@ -197,6 +180,11 @@ void TfrmMain::Compose()
     for (auto* button : {btStopSearch, btSetupWizard2, btNext2})
         button->setEnabled(false);
     pbSearch->setMaximum(10000);
+    cZone1->SetMaxValue(154);
+    cStepZone1->SetMaxValue(190);
+    cbSpeed->addItems({"0.1..10", "0.1..4", "0.1..1"});
+    cbComPort->setEditable(true);
+    stARUValue->SetColor(clScrollBar);
     pbWaitTres->setMaximum(100);
     pbStepWaitTres->setMaximum(100);
 

@@ -81,7 +81,7 @@ TEST_F(Languages, LanguagePanelOpensClosesAndClosesOnClickAway)
     QTest::mouseClick(window->sbtLang, Qt::LeftButton);
     EXPECT_FALSE(window->sPanel13->isVisible());
 
-    QTest::mouseClick(window->btNext3, Qt::LeftButton);   // the sensor screen
+    window->btNext2Click();   // the sensor screen
     for (QWidget* away : {static_cast<QWidget*>(window->sPanel3), static_cast<QWidget*>(window->sPanel12),
                           static_cast<QWidget*>(window->lbState)}) {
         QTest::mouseClick(window->sbtLang, Qt::LeftButton);

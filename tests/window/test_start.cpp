@@ -210,7 +210,8 @@ TEST_F(Start, WorkingViewAndClosing)
     MakeWindow();
     window->show();
     ASSERT_TRUE(window->sPanel17->isVisible());
-    QTest::mouseClick(window->btNext3, Qt::LeftButton);
+    EXPECT_FALSE(window->btNext3->isEnabled());   // no sensor found yet
+    window->btNext2Click();
     for (QWidget* w : {static_cast<QWidget*>(window->sPanel1), static_cast<QWidget*>(window->sPanel2),
                        static_cast<QWidget*>(window->sPanel3), static_cast<QWidget*>(window->sPanel4),
                        static_cast<QWidget*>(window->sPanel5)})

@@ -1,0 +1,136 @@
+#include "Scan.h"
+
+namespace {
+
+constexpr int kAddressCount = 32;
+
+// The decimal number of text: digits only, at most 100; -1 otherwise.
+int SmallNumber(const std::string& text)
+{
+    if (text.empty())
+        return -1;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+        if (value > 100)
+            return -1;
+    }
+    return value;
+}
+
+} // namespace
+
+ProbeResult ProbeAddress(VELTDORSA1& record, uint8_t address, uint8_t* typeCode)
+{
+    // The probe and its confirmation belong together: no other exchange between them.
+    auto exclusive = record.port.LockExchange();
+    ReplyData reply{};
+    if (record.Identify(address, reply) != ResultOk)
+        return ProbeResult::NoReply;
+    const uint8_t code = reply[1];
+    if (typeCode)
+        *typeCode = code;
+    switch (FamilyOf(code)) {
+    case Family::BSeries:
+    case Family::Transmitter:
+    case Family::Unnamed:
+    case Family::ASeries:
+        return ProbeResult::Found;
+    case Family::Compatibility: {
+        ReplyData status{};
+        return record.Query(address, SubStatus, 0, status) == ResultOk ? ProbeResult::Found
+                                                                         : ProbeResult::Rejected;
+    }
+    case Family::Foreign:
+        break;
+    }
+    return ProbeResult::Rejected;
+}
+
+void SwitchLineToWorkingSpeed(VELTComPort& port, PortSettings& settings, VELTDORSA1& record)
+{
+    ReplyData ignored{};
+    record.LineCommand(BroadcastAddress, LineSetSpeed, static_cast<uint8_t>(WorkingSpeedCode), ignored);
+    port.Close();
+    settings.speedCode = WorkingSpeedCode;
+    port.Configure(settings);
+    port.Open();
+}
+
+std::vector<int> PortTable(const std::vector<std::string>& portNames)
+{
+    std::vector<int> table;
+    for (const auto& name : portNames) {
+        if (table.size() >= PortTableSize)
+            break;
+        if (name.rfind("COM", 0) != 0)
+            continue;
+        const int number = SmallNumber(name.substr(3));
+        if (number >= 1)
+            table.push_back(number);
+    }
+    return table;
+}
+
+int ProgressPerAddress(int maximum, int portCount)
+{
+    if (portCount <= 0)
+        return 0;
+    return (maximum / portCount) / kAddressCount;
+}
+
+ScanResult ScanPorts(VELTComPort& port, PortSettings& settings, VELTDORSA1& record,
+                     const std::vector<int>& comNumbers, const ScanHooks& hooks, int timeout)
+{
+    settings.speedCode = ProbingSpeedCode;
+    settings.parityCode = 0;
+    settings.stopBitsCode = 0;
+    settings.timeout = timeout;
+
+    ScanResult result;
+    for (const int comNumber : comNumbers) {
+        if (hooks.portStarted)
+            hooks.portStarted(comNumber);
+        settings.portNumber = comNumber;
+        MakePortName(settings, comNumber);
+        port.Configure(settings);
+        port.Open();
+
+        for (int address = 0; address < kAddressCount; ++address) {
+            record.address = static_cast<uint16_t>(address);
+            if (hooks.beforeAddress)
+                hooks.beforeAddress(address);
+            if (hooks.stopRequested && hooks.stopRequested()) {
+                if (hooks.skipped)
+                    hooks.skipped(address);
+                continue;
+            }
+            uint8_t code = 0;
+            switch (ProbeAddress(record, static_cast<uint8_t>(address), &code)) {
+            case ProbeResult::Found:
+                result.sensors.emplace_back(address, code);
+                record.RecordIdentity(code);
+                if (hooks.hit)
+                    hooks.hit(address, code);
+                break;
+            case ProbeResult::Rejected:
+                if (hooks.rejected)
+                    hooks.rejected(address);
+                break;
+            case ProbeResult::NoReply:
+                break;
+            }
+        }
+
+        if (!result.sensors.empty()) {
+            result.found = true;
+            result.comNumber = comNumber;
+            SwitchLineToWorkingSpeed(port, settings, record);
+            break;
+        }
+        port.Close();
+    }
+    return result;
+}

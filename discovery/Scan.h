@@ -1,0 +1,83 @@
+// Scan: finding sensors on the line, without any window code.
+//
+// The probe of one address, the switch of the line to the working speed and
+// the automatic search over the listed ports. The window's manual and
+// automatic searches and veltctl's scan command all run on these functions;
+// the window hangs its progress bar, stop button and address lists on the
+// hooks of ScanPorts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "link/Dev.h"
+#include "link/Veltline.h"
+
+// Outcome of probing one address at the probing speed.
+enum class ProbeResult {
+    Found,
+    Rejected,   // a foreign type code, or a compatibility model whose status query failed
+    NoReply,    // the Identify failed: no reply, short reply, bad check byte or letter
+};
+
+// Identifies the address; for compatibility models (type codes 10, 16..19)
+// also queries SubStatus with argument 0 at the same address. Found for the
+// type codes 21, 22, 23, 31..37, 41..45 and for compatibility codes whose
+// status query succeeded. typeCode (may be null) receives the code of any
+// Identify reply, also of a rejected one. Holds the exchange lock across the
+// Identify and its confirmation. The record is not changed.
+ProbeResult ProbeAddress(VELTDORSA1& record, uint8_t address, uint8_t* typeCode);
+
+// The line's working speed (19200 baud).
+constexpr int32_t WorkingSpeedCode = 4;
+// The speed sensors are probed at (1200 baud).
+constexpr int32_t ProbingSpeedCode = 0;
+
+// Broadcasts LineSetSpeed 4 to address 255 (the result is ignored; nobody
+// answers a broadcast, so this waits out the read time-out), closes the
+// channel, sets speed code 4 in settings, configures and opens again.
+// Everything else in settings, the time-out included, is the caller's.
+void SwitchLineToWorkingSpeed(VELTComPort& port, PortSettings& settings, VELTDORSA1& record);
+
+// COM numbers of a port list ("COM3", "COM12", ...): the number after the
+// first three characters. Entries that are not "COM" followed by a decimal
+// number 1..100 are skipped; at most the first 50 numbers are kept.
+std::vector<int> PortTable(const std::vector<std::string>& portNames);
+constexpr size_t PortTableSize = 50;
+
+// What a progress bar of the given maximum advances per address:
+// (maximum / ports) / 32 on integers; 0 when there are no ports.
+int ProgressPerAddress(int maximum, int portCount);
+
+// Where the caller follows a scan. Every hook may be left empty.
+struct ScanHooks {
+    std::function<void(int comNumber)> portStarted;          // before the port is configured and opened
+    std::function<void(int address)> beforeAddress;          // before each address, skipped ones too
+    std::function<bool()> stopRequested;                     // true: the address is skipped without a request
+    std::function<void(int address)> skipped;                // an address skipped because stop was requested
+    std::function<void(int address, uint8_t typeCode)> hit;  // a sensor found (the record already holds its type)
+    std::function<void(int address)> rejected;               // a foreign code or a failed compatibility check
+};
+
+struct ScanResult {
+    bool found = false;
+    int comNumber = 0;                               // the port the sensors are on; 0 when none was found
+    std::vector<std::pair<int, uint8_t>> sensors;    // address and type code, in ascending address order
+};
+
+// The automatic search over the ports of comNumbers, in order. Each port:
+// speed code 0, parity 0, stop bits 0, the time-out, the device by the
+// port-name rule; Configure and Open (a port that cannot be opened fails
+// every probe at once and is passed in moments). Then the addresses 0..31 with
+// record.address as the scan variable (it ends at 31): beforeAddress;
+// stopRequested → skipped, no request; otherwise ProbeAddress. A hit stores
+// the type code in the record (RecordIdentity) and calls hit; a rejection
+// calls rejected. After the 32 addresses of a port with at least one hit the
+// line is switched to the working speed and the scan ends there (later ports
+// are never opened); the channel stays open at 19200 baud. A port without a
+// hit is closed and the next one follows. record must work on port.
+ScanResult ScanPorts(VELTComPort& port, PortSettings& settings, VELTDORSA1& record,
+                     const std::vector<int>& comNumbers, const ScanHooks& hooks, int timeout = 300);

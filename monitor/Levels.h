@@ -1,0 +1,32 @@
+// The arithmetic of the indication: threshold gauge, slider places, level
+// percentage, lit bars and verdict bands. Pure functions, no widgets.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// "0.1..10", "0.1..4", "0.1..1" for speed ranges 0, 1, 2; empty otherwise.
+QString SpeedRangeText(int speed);
+// Top of a threshold slider for step T on a gauge: flush with the gauge's
+// bottom end for step 15, else 13 + 22 × T below the gauge's top.
+int SliderTopForStep(int step, int gaugeTop, int gaugeHeight, int sliderHeight);
+// Gauge progress for a threshold step and signal value: 2.2 / threshold × signal,
+// with the threshold (step + 10) × 0.1 held in single precision, as the sensor
+// documentation computes it (step 1 and signal 10 give 19).
+int GaugeProgress(int step, int signalValue);
+// Received level as a percentage of 153, truncated.
+int LevelPercent(int receivedLevel);
+// Number of alignment bars lit for a received level 0..153.
+int LitBars(int receivedLevel);
+
+enum class LevelBand { NoSignal, BelowMin, InRange, AboveMax };
+LevelBand BandOfLevel(int receivedLevel);
+
+// The number N of the bar "shUstN" that stands at place 1..80 of the
+// alignment page: the bars were made in the order of their names as text.
+int LevelBarName(int place);
+
+// Status byte B of a settings write: the letter with bit 7 set for the
+// compatibility models, clear for the A series; no byte for other models.
+std::optional<uint8_t> LetterByte(uint8_t typeCode, int letter);
