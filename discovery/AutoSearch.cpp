@@ -61,7 +61,7 @@ void TfrmMain::TimerSearchTimer()
         cZone1->SetForeColor(clGray);
     };
     hooks.rejected = [](int address) { answered[address] = false; };
-    hooks.hit = [this, &r](int address, uint8_t typeCode) {
+    hooks.hit = [this](int address, uint8_t typeCode) {
         ++foundCount;
         answered[address] = true;
         sensorFound = true;
@@ -73,7 +73,7 @@ void TfrmMain::TimerSearchTimer()
         cbStepAddress->setCurrentIndex(0);
         SetCaption(lbCountDevice, msgFoundPrefix + QString::number(foundCount));
         btStopSearch->setEnabled(true);
-        r.RecordIdentity(typeCode);
+        (void)typeCode;   // the scan has shown the model already
     };
     const ScanResult result = ScanPorts(comPort, portSettings, r, table, hooks);
     if (result.found)

@@ -15,18 +15,16 @@ TReqInfoThread::~TReqInfoThread()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pauseRequested_ = false;
+        closing_ = true;
+        // The window is going away: a hand-over still waiting is dropped.
+        if (handOver_) {
+            handOver_ = nullptr;
+            handOverDone_ = true;
+        }
     }
     wake_.notify_all();
-    if (!thread_.joinable())
-        return;
-    // The current poll finishes; its hand-over is served here, since the
-    // window thread is the one waiting.
-    while (!finished_) {
-        RunPendingHandOver();
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait_for(lock, std::chrono::milliseconds(2), [this] { return finished_ || handOver_ != nullptr; });
-    }
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();   // the current exchange finishes first
 }
 
 void TReqInfoThread::Start()
@@ -135,14 +133,14 @@ void TReqInfoThread::PollOnce()
 bool TReqInfoThread::Synchronize(const std::function<void()>& fn)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!context_)
+    if (!context_ || closing_)
         return false;
     handOver_ = fn;
     handOverDone_ = false;
     QMetaObject::invokeMethod(context_, [this] { RunPendingHandOver(); }, Qt::QueuedConnection);
     wake_.notify_all();   // a waiting Pause or destruction serves it too
     wake_.wait(lock, [this] { return handOverDone_; });
-    return true;
+    return !closing_;
 }
 
 void TReqInfoThread::RunPendingHandOver()

@@ -11,8 +11,9 @@
 //   exchange lock; the worker never holds that lock while it waits for the
 //   window thread, so the window thread may exchange frames at any time.
 // * Pause returns when the worker stands between two polls, never inside an
-//   exchange; destruction lets the current poll finish. Both keep serving
-//   the worker's hand-over while they wait, so neither can deadlock.
+//   exchange; it serves the worker's hand-over while it waits, so it cannot
+//   deadlock. Destruction lets the current exchange finish and drops a
+//   hand-over to the window that is going away.
 #pragma once
 
 #include <QObject>
@@ -86,6 +87,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool pauseRequested_ = false;
+    bool closing_ = false;
     bool parked_ = false;
     std::function<void()> handOver_;
     bool handOverDone_ = false;

@@ -1,0 +1,518 @@
+// Finding and watching a sensor through the real window, against a simulated
+// line on a pseudo-terminal: manual and automatic search, the poll worker's
+// rhythm and failure limit, and the indication.
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdlib>
+
+#include "WindowFixture.h"
+#include "monitor/Levels.h"
+#include "platform/Colors.h"
+#include "platform/Sound.h"
+#include "sim/SimLine.h"
+
+namespace {
+
+const char* kManualStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
+                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[COM]\nNumber=3\n";
+
+class CountingPlayer : public SoundPlayer {
+public:
+    void PlayAsync(const QString& file) override { played << file; }
+    QStringList played;
+};
+
+// Status requests the line carried: the argument of each, in order.
+std::vector<int> StatusArguments(const std::vector<veltsim::HeardFrame>& heard, int* infoQueries = nullptr)
+{
+    std::vector<int> args;
+    int info = 0;
+    for (const auto& f : heard) {
+        if (f.bytes.size() == 8 && f.bytes[1] == 2 && f.bytes[2] == 3)
+            args.push_back(f.bytes[3]);
+        if (f.bytes.size() == 8 && f.bytes[1] == 2 && f.bytes[2] == 2)
+            ++info;
+    }
+    if (infoQueries)
+        *infoQueries = info;
+    return args;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+class Monitor : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        CopyDataFiles();
+        std::string error;
+        ASSERT_TRUE(line.Start(&error)) << error;
+        const std::string ports = "COM3=" + line.DevicePath();
+        setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
+        SetSoundPlayer(&player);
+    }
+    void TearDown() override
+    {
+        WindowFixture::TearDown();   // the window and its worker go first
+        SetSoundPlayer(nullptr);
+        unsetenv("VELTCONFIG_PORTS");
+    }
+
+    void AddSensor(int address, int type, std::function<void(veltsim::SimSensor&)> tune = {})
+    {
+        veltsim::SimSensor s;
+        s.address = address;
+        s.typeCode = type;
+        s.firmwareMajor = 2;
+        s.firmwareMinor = 3;
+        if (tune)
+            tune(s);
+        line.AddSensor(s);
+    }
+
+    void StartManual()
+    {
+        WriteSettings(kManualStart);
+        MakeWindow();
+        window->show();
+    }
+
+    void SearchAt(const QString& address, const QString& port = "COM3")
+    {
+        window->cbComPort->setEditText(port);
+        window->edAddress->setText(address);
+        window->btStartClick();
+    }
+
+    veltsim::SimLine line;
+    CountingPlayer player;
+};
+
+TEST_F(Monitor, ManualSearch)
+{
+    AddSensor(1, 42);
+    AddSensor(7, 16);
+    AddSensor(12, 32, [](veltsim::SimSensor& s) { s.letter = 2; });
+    struct Case {
+        const char* name;
+        QString port, address;
+        QString result;   // lbDetectSensor
+        bool found, transmitter;
+        QString model;
+    };
+    const Case cases[] = {
+        {"not found", "COM3", "5", "", false, false, ""},
+        {"bad port text", "COMx", "1", "", false, false, ""},
+        {"found", "COM3", "1", "", true, false, "TORVAN-A100"},
+        {"compatibility model confirmed by its status", "COM3", "7", "", true, false, "TORVAN-100(compatibility)"},
+        {"transmitter", "COM3", "12", "", true, true, "Transmitter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        StaticStart();
+        for (int a : {1, 7, 12})   // every sensor listens at 1200 baud again
+            line.Update(a, [](veltsim::SimSensor& s) { s.baud = 1200; });
+        StartManual();
+        ASSERT_EQ(window->cbComPort->itemText(0), "COM3");
+        SearchAt(c.address, c.port);
+        EXPECT_EQ(sensorFound, c.found);
+        EXPECT_EQ(window->pollWorker->Started(), c.found && !c.transmitter);
+        EXPECT_EQ(window->btNext3->isEnabled(), c.found && !c.transmitter);
+        EXPECT_EQ(window->lbOnlyTX->isVisibleTo(window.get()), c.transmitter);
+        EXPECT_EQ(window->Timer_Letter->isActive(), c.transmitter);
+        if (c.found) {
+            EXPECT_EQ(window->StatusBar1->PanelText(0), c.model);
+            EXPECT_EQ(window->StatusBar1->PanelText(1), "Firmware: 2.3");
+            EXPECT_EQ(window->StatusBar1->PanelText(2), "COM 3");
+            EXPECT_EQ(Caption(window->lbDetectSensor), msgSearchFound);
+            EXPECT_EQ(sensorRecord->address, c.address.toInt());
+            EXPECT_EQ(IniFile("Settings.ini").ReadInteger("COM", "Number", -1), 3);
+            EXPECT_EQ(Caption(window->lbAddress2), msgOneSensorConnected);
+            EXPECT_FALSE(window->cbAddress->isVisibleTo(window.get()));
+        } else {
+            EXPECT_EQ(Caption(window->lbDetectSensor),
+                      c.port == "COM3" ? msgSearchNotFoundManual : msgBadComPort);
+            EXPECT_FALSE(comPort.IsOpen());
+        }
+        if (c.transmitter) {
+            EXPECT_FALSE(window->sPanel3->isVisibleTo(window.get()));
+            EXPECT_TRUE(window->sPanel8->isVisibleTo(window.get()));
+            EXPECT_EQ(window->shState->BrushColor(), clGreenNorm);
+        }
+    }
+}
+
+TEST_F(Monitor, ManualSearchInputRules)
+{
+    StartManual();
+    TsEdit* ed = window->edAddress;
+    ed->setText("45");
+    EXPECT_EQ(ed->text(), "31");
+    ed->setText("");
+    EXPECT_EQ(ed->text(), "0");
+    EXPECT_EQ(ed->selectedText(), "0");
+    ed->setFocus();
+    ed->setText("7");
+    QTest::keyClicks(ed, "a-b ");
+    EXPECT_EQ(ed->text(), "7");   // letters and signs are refused
+    ed->selectAll();
+    ed->insert("x12");             // pasted text with a letter is refused whole
+    EXPECT_EQ(ed->text(), "7");
+
+    // No ports at all: the port box reads COM0 and the search refuses it.
+    setenv("VELTCONFIG_PORTS", "", 1);
+    window->PrepareManualSearchPanel(4);
+    EXPECT_EQ(window->cbComPort->currentText(), "COM0");
+    window->btStartClick();
+    EXPECT_EQ(Caption(window->lbDetectSensor), msgBadComPort);
+}
+
+TEST_F(Monitor, ChangedInputNeedsANewSearch)
+{
+    AddSensor(1, 41);
+    StartManual();
+    SearchAt("1");
+    ASSERT_TRUE(window->btNext3->isEnabled());
+    ASSERT_FALSE(window->btStart->isEnabled());
+    window->edAddress->setText("2");
+    EXPECT_TRUE(window->btStart->isEnabled());
+    EXPECT_FALSE(window->btNext3->isEnabled());
+    EXPECT_FALSE(window->btSetupWizard3->isEnabled());
+    EXPECT_EQ(Caption(window->lbDetectSensor), " ");
+
+    // A second search that fails says so; the worker keeps running.
+    window->btStartClick();
+    EXPECT_EQ(Caption(window->lbDetectSensor), msgSearchNotFoundManual);
+    EXPECT_TRUE(window->pollWorker->Started());
+    EXPECT_FALSE(window->pollWorker->Finished());
+}
+
+TEST_F(Monitor, PollRhythmAsTheLineSeesIt)
+{
+    AddSensor(1, 42);
+    StartManual();
+    SearchAt("1");
+    ASSERT_TRUE(window->pollWorker->Started());
+    line.ClearHeard();
+    ASSERT_TRUE(WaitFor([&] { return StatusArguments(line.Heard()).size() >= 12; }, 10000));
+    int info = 0;
+    const auto args = StatusArguments(line.Heard(), &info);
+    EXPECT_EQ(info, 1);   // once per run
+    EXPECT_EQ(line.Heard()[0].bytes[2], 2) << "the first poll asks for the device information first";
+    const std::vector<int> expected{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    EXPECT_EQ(std::vector<int>(args.begin(), args.begin() + 12), expected);
+    EXPECT_EQ(window->pollWorker->PollFailureCount, 0);
+
+    // In alignment mode every poll asks for the received level.
+    line.Update(1, [](veltsim::SimSensor& s) { s.mode = 1; s.receivedLevel = 100; });
+    ASSERT_TRUE(WaitFor([&] { return sensorRecord->mode == 1; }, 3000));
+    line.ClearHeard();
+    ASSERT_TRUE(WaitFor([&] { return StatusArguments(line.Heard()).size() >= 5; }, 5000));
+    for (int arg : StatusArguments(line.Heard()))
+        EXPECT_EQ(arg, 1);
+    EXPECT_EQ(sensorRecord->receivedLevel, 100);
+}
+
+TEST_F(Monitor, FailureLimitEndsTheProgramOnce)
+{
+    AddSensor(1, 42);
+    StartManual();
+    SearchAt("1");
+    window->btNext2Click();
+    TReqInfoThread& worker = *window->pollWorker;
+
+    // Five failures, then a good poll: the count starts again.
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Silent; });
+    ASSERT_TRUE(WaitFor([&] { return worker.PollFailureCount >= 5; }, 5000));
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
+    ASSERT_TRUE(WaitFor([&] { return worker.PollFailureCount == 0; }, 3000));
+    EXPECT_EQ(window->terminateRequests, 0);
+    EXPECT_EQ(window->shState->BrushColor(), clGreenNorm);
+
+    // Six in a row: one message, one request to end, the worker stops.
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Silent; });
+    ASSERT_TRUE(WaitFor([&] { return worker.Finished(); }, 8000));
+    QTest::qWait(100);
+    EXPECT_EQ(fake.boxes.Messages(), QStringList{msgCommError});
+    EXPECT_EQ(window->terminateRequests, 1);
+    EXPECT_EQ(window->shState->BrushColor(), clSilver);
+    EXPECT_EQ(Caption(window->lbState), msgConnectionFailed);
+    EXPECT_EQ(window->cZone1->ForeColor(), clGray);
+}
+
+TEST_F(Monitor, WindowThreadWritesWhilePollingNeverCrossReplies)
+{
+    AddSensor(1, 42);
+    StartManual();
+    SearchAt("1");
+    ASSERT_TRUE(window->pollWorker->Started());
+    int failedWrites = 0, wrongEchoes = 0;
+    for (int i = 0; i < 150; ++i) {
+        const uint8_t b0 = static_cast<uint8_t>(i % 16);
+        ReplyData out{};
+        if (sensorRecord->WriteSettings(1, SubSettings, b0, 3, 0, 0, out) != ResultOk)
+            ++failedWrites;
+        else if (out[1] != b0 || out[2] != 3)
+            ++wrongEchoes;
+        QTest::qWait(2);   // the worker's hand-overs run in between
+    }
+    EXPECT_EQ(failedWrites, 0);
+    EXPECT_EQ(wrongEchoes, 0);
+    EXPECT_EQ(window->pollWorker->PollFailureCount, 0);
+    EXPECT_GT(window->pollWorker->PollCount.load(), 5);
+}
+
+TEST_F(Monitor, AutomaticSearchFillsTheListAndSelectsTheFirst)
+{
+    AddSensor(3, 41);
+    AddSensor(17, 22);
+    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
+    MakeWindow();
+    window->show();
+    ASSERT_TRUE(window->TimerSearch->isActive());
+    window->TimerSearchTimer();
+    EXPECT_FALSE(window->TimerSearch->isActive());
+    EXPECT_EQ(window->cbAddress->count(), 2);
+    EXPECT_EQ(window->cbAddress->itemText(0), "  3");
+    EXPECT_EQ(window->cbAddress->itemText(1), "  17");
+    EXPECT_EQ(window->cbStepAddress->count(), 2);
+    EXPECT_EQ(Caption(window->lbCountDevice), msgFoundPrefix + "2");
+    EXPECT_TRUE(window->cbAddress->isEnabled());
+    EXPECT_EQ(sensorRecord->address, 3);
+    EXPECT_EQ(sensorRecord->typeCode, 41);
+    EXPECT_TRUE(window->btNext2->isEnabled());
+    EXPECT_FALSE(window->btStopSearch->isEnabled());
+    EXPECT_TRUE(window->pollWorker->Started());
+    EXPECT_EQ(activeComNumber, 3);
+    EXPECT_EQ(Caption(window->lbSearch), msgSearchFound);
+    EXPECT_EQ(window->pbSearch->isVisibleTo(window.get()), false);
+    EXPECT_TRUE(answered[3] && answered[17] && occupied[3] && occupied[17]);
+
+    // Choosing the second sensor selects it; the worker polls it next.
+    window->cbAddress->setCurrentIndex(1);
+    window->cbAddressChange(1);
+    EXPECT_EQ(sensorRecord->address, 17);
+    EXPECT_EQ(sensorRecord->typeCode, 22);
+    line.ClearHeard();
+    ASSERT_TRUE(WaitFor([&] { return !StatusArguments(line.Heard()).empty(); }, 3000));
+    EXPECT_EQ(line.Heard().back().bytes[0], 17);
+}
+
+TEST_F(Monitor, AutomaticSearchWithoutSensorsOffersARepeat)
+{
+    setenv("VELTCONFIG_PORTS", "", 1);
+    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
+    MakeWindow();
+    window->show();
+    window->TimerSearchTimer();
+    EXPECT_FALSE(sensorFound);
+    EXPECT_EQ(Caption(window->lbSearch), msgSearchNotFoundAuto);
+    EXPECT_FALSE(window->btStopSearch->isVisible());
+    EXPECT_TRUE(window->btReSearch->isVisible());
+    EXPECT_FALSE(window->pollWorker->Started());
+
+    QTest::mouseClick(window->btReSearch, Qt::LeftButton);
+    EXPECT_EQ(fake.shell.startSelfCalls, 1);
+    EXPECT_EQ(IniFile("Settings.ini").ReadInteger("ReSearch", QString::fromUtf8("Тип"), -1), 1);
+    EXPECT_FALSE(window->isVisible());
+}
+
+class Indication : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        CopyDataFiles();
+        WriteSettings(kManualStart);
+        MakeWindow();
+        window->ApplyLanguage(0);
+        SetSoundPlayer(&player);
+    }
+    void TearDown() override
+    {
+        SetSoundPlayer(nullptr);
+        WindowFixture::TearDown();
+    }
+    // One good poll with the record as the sensor reports it.
+    void Poll(std::function<void(VELTDORSA1&)> state)
+    {
+        state(*sensorRecord);
+        window->ShowPollResult();
+        sensorRecord->previousMode = sensorRecord->mode.load();
+    }
+    CountingPlayer player;
+};
+
+TEST_F(Indication, NormAndAlarm)
+{
+    struct Case { int alarm; TColor state, status; QString text, statusText; };
+    const Case cases[] = {
+        {0, clGreenNorm, clGreenNorm, "Norm", ""},
+        {1, clRed, clRed, "Alarm", "Signal value exceeds the threshold"},
+    };
+    for (const auto& c : cases) {
+        Poll([&](VELTDORSA1& r) { r.alarm = static_cast<uint8_t>(c.alarm); });
+        EXPECT_EQ(window->shState->BrushColor(), c.state);
+        EXPECT_EQ(window->shStatus->BrushColor(), c.status);
+        EXPECT_EQ(window->cZone1->ForeColor(), c.status);
+        EXPECT_EQ(Caption(window->lbState), c.text);
+        EXPECT_EQ(Caption(window->lbStatus), c.statusText);
+        EXPECT_EQ(window->lbState->palette().color(QPalette::WindowText),
+                  c.alarm ? QColor(Qt::white) : QColor(Qt::black));
+    }
+}
+
+TEST_F(Indication, AlarmSoundAtMostOncePerSecond)
+{
+    const auto alarm = [](VELTDORSA1& r) { r.alarm = 1; };
+    Poll(alarm);
+    EXPECT_TRUE(player.played.isEmpty());   // sound off: never
+    window->sbtSoundClick();
+    ASSERT_TRUE(window->SoundOn);
+    Poll(alarm);
+    Poll(alarm);
+    Poll(alarm);
+    EXPECT_EQ(player.played.size(), 1);
+    EXPECT_TRUE(player.played[0].endsWith("Alarm1.wav"));
+    EXPECT_TRUE(window->Timer4->isActive());
+    window->Timer4Timer();   // a second later
+    EXPECT_FALSE(window->Timer4->isActive());
+    Poll([](VELTDORSA1& r) { r.alarm = 0; });
+    EXPECT_EQ(player.played.size(), 1);   // norm: no sound
+    Poll(alarm);
+    EXPECT_EQ(player.played.size(), 2);
+    window->sbtSoundClick();
+    window->Timer4Timer();
+    Poll(alarm);
+    EXPECT_EQ(player.played.size(), 2);
+}
+
+TEST_F(Indication, FiguresSlidersAndGauges)
+{
+    window->btNext2Click();
+    Poll([](VELTDORSA1& r) {
+        r.speed = 1;
+        r.letter = 3;
+        r.thresholdStep = 14;
+        r.signalValue = 70;
+        r.receivedLevel = 31;
+    });
+    EXPECT_EQ(Caption(window->stSpeed), "0.1..4");
+    EXPECT_EQ(Caption(window->stLetter), "4");
+    EXPECT_EQ(window->imSlider->y(), window->cZone1->y() + 321);
+    EXPECT_EQ(window->imStepSlider->y(), window->cStepZone1->y() + 321);
+    EXPECT_EQ(window->cZone1->Progress(), GaugeProgress(14, 70));
+    EXPECT_EQ(Caption(window->stARUValue), "20%");
+    EXPECT_EQ(window->stARUValue->Color(), clScrollBar);
+
+    // Once shown, the figures wait until a writer clears their flags.
+    Poll([](VELTDORSA1& r) { r.speed = 2; r.letter = 0; r.thresholdStep = 15; r.receivedLevel = 10; });
+    EXPECT_EQ(Caption(window->stSpeed), "0.1..4");
+    EXPECT_EQ(Caption(window->stLetter), "4");
+    EXPECT_EQ(window->imSlider->y(), window->cZone1->y() + 321);
+    EXPECT_EQ(window->stARUValue->Color(), clRed);
+    window->SpeedShown = window->LetterShown = window->SliderSynced = false;
+    Poll([](VELTDORSA1& r) { r.speed = 3; });
+    EXPECT_EQ(Caption(window->stSpeed), "0.1..4");   // speed 3: left as it was
+    EXPECT_TRUE(window->SpeedShown);
+    EXPECT_EQ(Caption(window->stLetter), "1");
+    EXPECT_EQ(window->imSlider->y(), window->cZone1->y() + window->cZone1->height() - window->imSlider->height());
+}
+
+TEST_F(Indication, ViewsSwitchOnlyAfterTheSearchScreenIsLeft)
+{
+    Poll([](VELTDORSA1& r) { r.mode = 1; r.receivedLevel = 100; });
+    EXPECT_FALSE(window->PanelUst->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->sPanel17->isVisibleTo(window.get()));
+
+    window->btNext2Click();
+    Poll([](VELTDORSA1& r) { r.mode = 1; });
+    EXPECT_TRUE(window->PanelUst->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->btEndSetting->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->sPanel3->isVisibleTo(window.get()));
+    EXPECT_EQ(Caption(window->lbStep), msgStepAlignment);
+
+    Poll([](VELTDORSA1& r) { r.mode = 0; });
+    EXPECT_FALSE(window->PanelUst->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->sPanel3->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->btEndSetting->isVisibleTo(window.get()));
+}
+
+TEST_F(Indication, AlignmentBarsFigureAndVerdict)
+{
+    window->btNext2Click();
+    struct Case { int level; int lit; TColor firstBar; QString figure; TColor figureColour; TColor status; QString text; };
+    const Case cases[] = {
+        {0, 1, clRed, "0", clRed, clRed, "No signal"},
+        {10, 6, clRed, "6", clRed, clRed, "No signal"},
+        {11, 7, clRed, "7", clRed, clRed, "Signal level less than MIN."},
+        {30, 16, clRed, "19", clRed, clRed, "Signal level less than MIN."},
+        {31, 17, clGreenNorm, "20", clGreenNorm, clGreenNorm, ""},
+        {139, 72, clGreenNorm, "90", clGreenNorm, clGreenNorm, ""},
+        {140, 73, clGreenNorm, "91", clRed, clRed,
+         "Signal level more than MAX. Unadjust the transmitter and receiver upwards."},
+        {153, 80, clGreenNorm, "100", clRed, clRed,
+         "Signal level more than MAX. Unadjust the transmitter and receiver upwards."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        Poll([&](VELTDORSA1& r) { r.mode = 1; r.receivedLevel = c.level; });
+        int lit = 0;
+        for (int place = 1; place <= 80; ++place)
+            lit += window->LevelBar(place)->isVisibleTo(window.get()) ? 1 : 0;
+        EXPECT_EQ(lit, c.lit);
+        for (int place = 1; place <= c.lit; ++place)
+            EXPECT_TRUE(window->LevelBar(place)->isVisibleTo(window.get())) << place;
+        EXPECT_EQ(window->LevelBar(1)->BrushColor(), c.firstBar);
+        EXPECT_EQ(window->LevelBar(c.lit)->BrushColor(), c.lit >= 73 ? clRed : c.firstBar);
+        EXPECT_EQ(Caption(window->stStepUst), c.figure);
+        EXPECT_EQ(window->stStepUst->Color(), c.figureColour);
+        EXPECT_EQ(window->shStatus->BrushColor(), c.status);
+        EXPECT_EQ(Caption(window->lbStatus), c.text);
+    }
+    // Above 153: the figure shows the true value, bars and status stay.
+    Poll([](VELTDORSA1& r) { r.mode = 1; r.receivedLevel = 200; });
+    EXPECT_EQ(Caption(window->stStepUst), "130");
+    EXPECT_TRUE(window->LevelBar(80)->isVisibleTo(window.get()));
+    EXPECT_EQ(window->shStatus->BrushColor(), clRed);
+}
+
+TEST_F(Indication, AdjustmentButtonWritesAlignmentModeOnlyWithADefinedLetterByte)
+{
+    // No line here: the two write attempts fail and the user is told.
+    sensorRecord->typeCode = 42;
+    sensorRecord->letter = 3;
+    sensorRecord->thresholdStep = 5;
+    window->btNext2Click();
+    window->btARUClick();
+    EXPECT_TRUE(window->PanelUst->isVisibleTo(window.get()));
+    EXPECT_EQ(fake.boxes.Messages(), QStringList{msgConnectionFailed});
+    EXPECT_EQ(window->WizardStep, 4);
+    EXPECT_EQ(sensorRecord->mode, 0);
+
+    // A B-series receiver has no defined letter byte: nothing is sent, nothing switches.
+    window.reset();
+    StaticStart();
+    MakeWindow();
+    fake.boxes.shown.clear();
+    sensorRecord->typeCode = 22;
+    window->btNext2Click();
+    window->btARUClick();
+    EXPECT_FALSE(window->PanelUst->isVisibleTo(window.get()));
+    EXPECT_TRUE(fake.boxes.shown.empty());
+    EXPECT_EQ(window->WizardStep, 0);
+}
+
+} // namespace
