@@ -274,6 +274,26 @@ TEST_F(Monitor, WindowThreadWritesWhilePollingNeverCrossReplies)
     EXPECT_GT(window->pollWorker->PollCount.load(), 5);
 }
 
+TEST_F(Monitor, AdjustmentPutsTheSensorIntoAlignmentMode)
+{
+    AddSensor(1, 10, [](veltsim::SimSensor& s) { s.letter = 5; s.thresholdStep = 9; s.speedRange = 2; });
+    StartManual();
+    SearchAt("1");
+    window->btNext2Click();
+    window->btARUClick();
+    EXPECT_TRUE(fake.boxes.shown.empty());
+    EXPECT_EQ(line.Sensor(1)->mode, 1);
+    EXPECT_EQ(line.Sensor(1)->letter, 5);        // the other settings are written back as they were
+    EXPECT_EQ(line.Sensor(1)->thresholdStep, 9);
+    EXPECT_EQ(line.Sensor(1)->speedRange, 2);
+    EXPECT_EQ(sensorRecord->mode, 1);
+    EXPECT_EQ(window->WizardStep, 4);
+    EXPECT_TRUE(window->PanelUst->isVisibleTo(window.get()));
+    // The page follows the level the sensor now reports on every poll.
+    line.Update(1, [](veltsim::SimSensor& s) { s.receivedLevel = 31; });
+    ASSERT_TRUE(WaitFor([&] { return Caption(window->stStepUst) == "20"; }, 3000));
+}
+
 TEST_F(Monitor, AutomaticSearchFillsTheListAndSelectsTheFirst)
 {
     AddSensor(3, 41);
