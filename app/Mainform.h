@@ -107,6 +107,7 @@ public:
     void ShowPollResult() override;
     void ShowPollFailure() override;
     void ShowAlignmentView();
+    void ShowAlignmentPage();
     void ShowLevelFigure();
     void sbtSoundClick();
     void Timer4Timer();

@@ -95,9 +95,7 @@ void TfrmMain::TimerSearchTimer()
             btStopSearch->setEnabled(false);
         }
     } else {
-        QPalette p = lbSearch->palette();
-        p.setColor(QPalette::WindowText, ToQColor(clRed));
-        lbSearch->setPalette(p);
+        SetFontColor(lbSearch, clRed);
         SetCaption(lbSearch, msgSearchNotFoundAuto);
         CentreHorizontally(lbSearch);
         btStopSearch->hide();

@@ -11,13 +11,6 @@
 
 namespace {
 
-void SetLabelColour(QWidget* label, TColor colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ToQColor(colour));
-    label->setPalette(p);
-}
-
 // The COM number in a port text "COMn"; 0 for anything else.
 int ComNumberOfText(const QString& text)
 {
@@ -103,7 +96,7 @@ void TfrmMain::btStartClick()
     MakePortName(portSettings, comNumber);
     const auto centreResult = [this](const QString& text, TColor colour) {
         SetCaption(lbDetectSensor, text);
-        SetLabelColour(lbDetectSensor, colour);
+        SetFontColor(lbDetectSensor, colour);
         lbDetectSensor->adjustSize();
         lbDetectSensor->move((sPanel17->width() - lbDetectSensor->width()) / 2, lbDetectSensor->y());
     };

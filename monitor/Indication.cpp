@@ -15,13 +15,6 @@
 
 namespace {
 
-void SetLabelColour(QWidget* label, TColor colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ToQColor(colour));
-    label->setPalette(p);
-}
-
 // Font sizes are given in points, as the window's design has them.
 void SetPointSize(QWidget* w, int points)
 {
@@ -52,11 +45,11 @@ void TfrmMain::ShowPollResult()
     // State bar.
     if (r.alarm == 0) {
         shState->SetBrushColor(clGreenNorm);
-        SetLabelColour(lbState, clBlack);
+        SetFontColor(lbState, clBlack);
         SetCaption(lbState, msgNorm);
     } else {
         shState->SetBrushColor(clRed);
-        SetLabelColour(lbState, clWhite);
+        SetFontColor(lbState, clWhite);
         SetCaption(lbState, msgAlarm);
         if (SoundOn && SoundReady) {
             soundPlayer().PlayAsync(DataPath(alarmSoundFile));
@@ -121,32 +114,34 @@ void TfrmMain::ShowLevelFigure()
     stARUValue->SetColor(percent < 20 || percent > 90 ? clRed : clScrollBar);
 }
 
+void TfrmMain::ShowAlignmentPage()
+{
+    ShowAll({sPanel1, sPanel4});
+    HideAll({sPanel3, sPanel2, sPanel5});
+    shStatus->SetBrushColor(clGreenNorm);
+    ShowAll({PanelStep, PanelSetup});
+    SetPointSize(lbStep, 18);
+    SetPointSize(lbHint, 12);
+    PanelUst->show();
+    PanelUst->raise();
+    SetCaption(lbHint, msgHintAlignment + msgHintNext);
+    SetCaption(lbStep, msgStepAlignment);
+    lbStep->adjustSize();
+    lbStep->move((PanelStep->width() - lbStep->width()) / 2, lbStep->y());
+}
+
 void TfrmMain::ShowAlignmentView()
 {
     VELTDORSA1& r = *sensorRecord;
-    const auto showPage = [this] {
-        ShowAll({sPanel1, sPanel4});
-        HideAll({sPanel3, sPanel2, sPanel5});
-        shStatus->SetBrushColor(clGreenNorm);
-        ShowAll({PanelStep, PanelSetup});
-        SetPointSize(lbStep, 18);
-        SetPointSize(lbHint, 12);
-        PanelUst->show();
-        PanelUst->raise();
-        SetCaption(lbHint, msgHintAlignment + msgHintNext);
-        SetCaption(lbStep, msgStepAlignment);
-        lbStep->adjustSize();
-        lbStep->move((PanelStep->width() - lbStep->width()) / 2, lbStep->y());
-    };
     if (r.mode != r.previousMode && MainViewEntered) {
         HideAll({sPanel17, btStopSearch, btSetupWizard2, btNext2});
-        showPage();
+        ShowAlignmentPage();
         shState->SetBrushColor(clGreenNorm);
         HideAll({btBack, btNextStep});
         btEndSetting->show();
     }
     if (!AlignmentViewShown && MainViewEntered) {
-        showPage();
+        ShowAlignmentPage();
         if (!WizardRunning) {
             HideAll({btBack, btNextStep, btExit});
             btEndSetting->show();
@@ -243,16 +238,7 @@ void TfrmMain::btARUClick()
     const auto b1 = LetterByte(r.typeCode, r.letter);
     if (!b1)
         return;
-    ShowAll({sPanel1, sPanel4});
-    HideAll({sPanel3, sPanel2, sPanel5});
-    shStatus->SetBrushColor(clGreenNorm);
-    ShowAll({PanelStep, PanelSetup});
-    SetPointSize(lbStep, 18);
-    SetPointSize(lbHint, 12);
-    PanelUst->show();
-    PanelUst->raise();
-    SetCaption(lbHint, msgHintAlignment + msgHintNext);
-    SetCaption(lbStep, msgStepAlignment);
+    ShowAlignmentPage();
     HideAll({btBack, btNextStep, btExit});
     btEndSetting->show();
     AlignmentViewShown = true;

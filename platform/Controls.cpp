@@ -146,6 +146,14 @@ TsRadioButton::TsRadioButton(QWidget* parent) : QRadioButton(parent) {}
 
 TsCheckBox::TsCheckBox(QWidget* parent) : QCheckBox(parent) {}
 
+void SetFontColor(QWidget* control, TColor color)
+{
+    QPalette p = control->palette();
+    p.setColor(QPalette::WindowText, ToQColor(color));
+    p.setColor(QPalette::Text, ToQColor(color));
+    control->setPalette(p);
+}
+
 void SetCaption(QWidget* control, const QString& text)
 {
     // Texts keep their stored line ends (LF CR, CR LF); a label shows the

@@ -144,6 +144,9 @@ public:
 
 using TsStatusBar = TStatusBar;
 
+// Sets the font colour of a control.
+void SetFontColor(QWidget* control, TColor color);
+
 // Sets the visible text of any control kind (caption, button text, window title).
 void SetCaption(QWidget* control, const QString& text);
 QString Caption(const QWidget* control);

@@ -21,14 +21,6 @@ QFont WindowFont(int pixelSize = 11, bool bold = false)
     return f;
 }
 
-void SetTextColour(QWidget* w, TColor colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, ToQColor(colour));
-    p.setColor(QPalette::Text, ToQColor(colour));
-    w->setPalette(p);
-}
-
 template <typename Kind>
 Kind* Make(QWidget* parent)
 {
@@ -192,7 +184,7 @@ void TfrmMain::Compose()
     for (auto* label : {lbState, lbStatus}) {
         label->setFont(WindowFont(14, true));
         label->setAlignment(Qt::AlignCenter);
-        SetTextColour(label, clWhite);
+        SetFontColor(label, clWhite);
     }
     for (auto* title : {sLabel1, sLabel2, sLabel7}) {
         title->setFont(WindowFont(12, true));
@@ -208,7 +200,7 @@ void TfrmMain::Compose()
     lbHint->setFixedSize(387, 330);
     lbHint->setFont(WindowFont(13));
     for (auto* label : {lbTreshold, lbStepTres_new, lbTreshold_new}) {
-        SetTextColour(label, clRed);
+        SetFontColor(label, clRed);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     for (auto* label : {lbSpeed2, lbStepSpeed2})
@@ -220,7 +212,7 @@ void TfrmMain::Compose()
     lbSearch->setFont(WindowFont(16, true));
     lbOnlyTX->setFont(WindowFont(16, true));
     lbDetectSensor->setFont(WindowFont(12, true));
-    SetTextColour(lbDetectSensor, clRed);
+    SetFontColor(lbDetectSensor, clRed);
     for (auto* label : {lbPercent10, lbPercent20, lbPercent40, lbPercent60, lbPercent80, lbPercent100,
                         lbStepPercent10, lbStepPercent20, lbStepPercent40, lbStepPercent60, lbStepPercent80,
                         lbStepPercent100})
