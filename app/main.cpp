@@ -1,5 +1,6 @@
 // Program entry: the static start, the main window, the message loop.
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 
 #include "app/Mainform.h"
@@ -18,9 +19,14 @@ int main(int argc, char** argv)
     try {
         TfrmMain frmMain;
         frmMain.show();
-        // For start-up measurements: end as soon as the window is up.
-        if (qEnvironmentVariableIsSet("VELTCONFIG_QUIT_WHEN_SHOWN"))
-            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        // For start-up measurements: say so and end as soon as the window is up.
+        if (qEnvironmentVariableIsSet("VELTCONFIG_QUIT_WHEN_SHOWN")) {
+            QTimer::singleShot(0, &app, [] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
         return app.exec();
     } catch (const std::exception& e) {
         messageBoxes().ShowError(nullptr, QString::fromUtf8(e.what()));

@@ -1,6 +1,7 @@
 // Start-up benchmark: from process start to the main window shown, for
 // veltconfig (with a Settings.ini that selects the manual search, so no
 // search runs) against a bare Qt window built the same way, in one run.
+// Each program prints "shown" once its window is up and its event loop runs.
 // Last line: startup_ratio=X
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +21,8 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Wall time of one run of program in dir, in ms; negative on failure.
+// Wall time from starting program in dir until it says its window is shown,
+// in ms; negative on failure. Its clean-up after that is not counted.
 double RunOnce(const QString& program, const QString& dir)
 {
     QProcess p;
@@ -33,9 +35,14 @@ double RunOnce(const QString& program, const QString& dir)
     QElapsedTimer t;
     t.start();
     p.start(program, {});
+    double shownMs = -1;
+    while (shownMs < 0 && p.waitForReadyRead(30000)) {
+        if (p.readAllStandardOutput().contains("shown"))
+            shownMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    }
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return -1;
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return shownMs;
 }
 
 } // namespace

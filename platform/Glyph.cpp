@@ -26,6 +26,10 @@ std::optional<QImage> ReadPicture(const QString& path, QString* error)
         return std::nullopt;
     }
     QImageReader reader(&file);
+    // The suffix names the format; the content decides only when it does not fit.
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!suffix.isEmpty())
+        reader.setFormat(suffix);
     QImage image = reader.read();
     if (image.isNull()) {
         if (error)

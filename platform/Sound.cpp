@@ -1,31 +1,43 @@
 #include "platform/Sound.h"
 
-#include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 #include <memory>
-
-SoundPlayer::~SoundPlayer() = default;
 
 namespace {
 
-class EffectPlayer : public SoundPlayer {
+// Loads the sound module at the first sound; without it, sounds are skipped.
+class ModulePlayer : public SoundPlayer {
 public:
     void PlayAsync(const QString& file) override
     {
-        const QString path = QFileInfo(file).absoluteFilePath();
-        if (!effect_ || path != path_) {
-            effect_ = std::make_unique<QSoundEffect>();
-            effect_->setSource(QUrl::fromLocalFile(path));
-            path_ = path;
+        if (!tried_) {
+            tried_ = true;
+            player_.reset(Load());
         }
-        // Starting again while it plays restarts it; play() returns at once.
-        effect_->play();
+        if (player_)
+            player_->PlayAsync(file);
     }
 
 private:
-    std::unique_ptr<QSoundEffect> effect_;
-    QString path_;
+    static SoundPlayer* Load()
+    {
+        const QDir dir(QCoreApplication::applicationDirPath());
+        for (const QString& candidate : {dir.filePath("libveltsound.so"),
+                                         dir.filePath("../lib/veltconfig/libveltsound.so")}) {
+            QLibrary module(candidate);
+            if (!module.load())
+                continue;
+            using Factory = SoundPlayer* (*)();
+            if (auto create = reinterpret_cast<Factory>(module.resolve("veltCreateSoundPlayer")))
+                return create();
+        }
+        return nullptr;
+    }
+
+    bool tried_ = false;
+    std::unique_ptr<SoundPlayer> player_;
 };
 
 SoundPlayer* current = nullptr;
@@ -34,7 +46,7 @@ SoundPlayer* current = nullptr;
 
 SoundPlayer& soundPlayer()
 {
-    static EffectPlayer fallback;
+    static ModulePlayer fallback;
     return current ? *current : fallback;
 }
 

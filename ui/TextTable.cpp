@@ -8,8 +8,9 @@
 //   CS  Czech                        (language 4)
 //
 // The two English sets differ only in msgAboutText and msgAboutProgramName;
-// the brand in the status bar is the same in every set. Button names quoted inside the hints match the
-// captions of the same set (btNextStep, btBack, msgFinish).
+// the brand in the status bar is the same in every set. Button names quoted
+// inside the hints match the captions of the same set (btNextStep, btBack,
+// msgFinish).
 #include "ui/TextTable.h"
 
 int TextSetForLanguage(int languageNumber)
