@@ -100,6 +100,7 @@ public:
     void cbAddressChange(int index);
     void cbStepAddressChange(int index);
     void ShowOneOrManySensors();
+    void CentreSensorCountLabel();
     void LoadSoundPicture();
     void StartPollWorker();
 

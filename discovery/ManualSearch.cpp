@@ -197,12 +197,18 @@ void TfrmMain::ShowOneOrManySensors()
         f.setPixelSize(16 * 4 / 3);
         lbAddress2->setFont(f);
         SetCaption(lbAddress2, msgOneSensorConnected);
-        lbAddress2->adjustSize();
-        lbAddress2->move((sPanel6->width() - lbAddress2->width()) / 2, (sPanel6->height() - lbAddress2->height()) / 2);
+        CentreSensorCountLabel();
     } else {
         cbAddress->setEnabled(true);
         SetCaption(lbAddress2, msgChooseSensorNumber);
     }
+}
+
+// The sensor count label stands alone in its card when there is no list to choose from.
+void TfrmMain::CentreSensorCountLabel()
+{
+    lbAddress2->adjustSize();
+    lbAddress2->move((sPanel6->width() - lbAddress2->width()) / 2, (sPanel6->height() - lbAddress2->height()) / 2);
 }
 
 void TfrmMain::ShowTransmitterOnlyView()

@@ -143,6 +143,8 @@ void TfrmMain::SelectLanguage(int number, const QString& flagPath)
     sPanel13->hide();
     ApplyLanguage(number);
     SetCaption(lbAddress2, foundCount > 1 ? msgChooseSensorNumber : msgOneSensorConnected);
+    if (sensorFound && foundCount <= 1)
+        CentreSensorCountLabel();   // its width follows the new text
     settingsFile().WriteInteger("General", "Language", number);
     ApplyLayout(number);
     RefreshWizardTexts();

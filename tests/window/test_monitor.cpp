@@ -199,6 +199,17 @@ TEST_F(Monitor, ChangedInputNeedsANewSearch)
     EXPECT_FALSE(window->pollWorker->Finished());
 }
 
+TEST_F(Monitor, OneSensorNoteFollowsTheLanguage)
+{
+    AddSensor(1, 41);
+    StartManual();
+    SearchAt("1");
+    window->SelectLanguage(2, "image/28flag_germany.bmp");
+    EXPECT_EQ(Caption(window->lbAddress2), msgOneSensorConnected);
+    EXPECT_GE(window->lbAddress2->width(), window->lbAddress2->sizeHint().width());   // not cut off
+    EXPECT_EQ(window->lbAddress2->x(), (window->sPanel6->width() - window->lbAddress2->width()) / 2);
+}
+
 TEST_F(Monitor, PollRhythmAsTheLineSeesIt)
 {
     AddSensor(1, 42);
