@@ -91,6 +91,9 @@ void TfrmMain::ConnectHandlers()
     connect(btReSearch, &QAbstractButton::clicked, this, [this] { btReSearchClick(); });
     connect(cbAddress, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbAddressChange(i); });
     connect(cbStepAddress, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbStepAddressChange(i); });
+    // When the list of sensors closes, the focus leaves it for the letter figure.
+    stLetter->setFocusPolicy(Qt::ClickFocus);
+    connect(cbAddress, &TsComboBox::closedUp, this, [this] { stLetter->setFocus(); });
     connect(btARU, &QAbstractButton::clicked, this, [this] { btARUClick(); });
 }
 

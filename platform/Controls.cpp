@@ -125,6 +125,12 @@ TsComboBox::TsComboBox(QWidget* parent) : QComboBox(parent)
     SetSkinSection(this, "COMBOBOX");
 }
 
+void TsComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    emit closedUp();
+}
+
 TsProgressBar::TsProgressBar(QWidget* parent) : QProgressBar(parent)
 {
     SetSkinSection(this, "GAUGE");

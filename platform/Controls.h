@@ -109,6 +109,10 @@ class TsComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TsComboBox(QWidget* parent = nullptr);
+    void hidePopup() override;
+signals:
+    // The drop-down list has closed.
+    void closedUp();
 };
 
 class TsProgressBar : public QProgressBar {

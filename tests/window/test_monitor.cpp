@@ -331,6 +331,14 @@ TEST_F(Monitor, AutomaticSearchFillsTheListAndSelectsTheFirst)
     EXPECT_EQ(window->pbSearch->isVisibleTo(window.get()), false);
     EXPECT_TRUE(answered[3] && answered[17] && occupied[3] && occupied[17]);
 
+    // When the list closes, the focus moves on to the letter figure.
+    window->activateWindow();
+    window->cbAddress->setFocus();
+    window->cbAddress->showPopup();
+    window->cbAddress->hidePopup();
+    EXPECT_TRUE(window->stLetter->hasFocus());
+    EXPECT_FALSE(window->cbAddress->hasFocus());
+
     // Choosing the second sensor selects it; the worker polls it next.
     window->cbAddress->setCurrentIndex(1);
     window->cbAddressChange(1);
