@@ -110,6 +110,7 @@ public:
     void ShowAlignmentView();
     void ShowAlignmentPage();
     void ShowLevelFigure();
+    void CentreStatusText();
     void sbtSoundClick();
     void Timer4Timer();
     void btARUClick();

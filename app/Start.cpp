@@ -53,17 +53,11 @@ void TfrmMain::ConnectHandlers()
     const struct {
         TsSpeedButton* button;
         int number;
-        const char* flag;
-    } languages[] = {
-        {sbtEnglish, 0, "image/28flag_great_britain.bmp"},
-        {sbtDeutsch, 2, "image/28flag_germany.bmp"},
-        {sbtFrance, 3, "image/28flag_france.bmp"},
-        {sbtCzech, 4, "image/28flag_czech.bmp"},
-    };
+    } languages[] = {{sbtEnglish, 0}, {sbtDeutsch, 2}, {sbtFrance, 3}, {sbtCzech, 4}};
     for (const auto& l : languages) {
         const int number = l.number;
-        const QString flag = l.flag;
-        connect(l.button, &QAbstractButton::clicked, this, [this, number, flag] { SelectLanguage(number, flag); });
+        connect(l.button, &QAbstractButton::clicked, this,
+                [this, number] { SelectLanguage(number, FlagOfLanguage(number)); });
     }
     connect(cbLanguage, qOverload<int>(&QComboBox::activated), this, [this](int index) { cbLanguageChange(index); });
 

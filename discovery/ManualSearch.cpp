@@ -11,16 +11,6 @@
 
 namespace {
 
-// The COM number in a port text "COMn"; 0 for anything else.
-int ComNumberOfText(const QString& text)
-{
-    if (!text.startsWith("COM"))
-        return 0;
-    bool ok = false;
-    const int n = text.mid(3).toInt(&ok);
-    return ok && n > 0 && n <= 100000 ? n : 0;
-}
-
 void Pause(int ms)
 {
     QThread::msleep(static_cast<unsigned long>(ms));
@@ -38,7 +28,7 @@ void TfrmMain::PrepareManualSearchPanel(int savedComNumber)
     cbComPort->clear();
     cbComPort->addItem("COM" + QString::number(savedComNumber));
     for (const auto& name : ports)
-        if (ComNumberOfText(QString::fromStdString(name)) != savedComNumber)
+        if (ComNumberOfName(name) != savedComNumber)
             cbComPort->addItem(QString::fromStdString(name));
     cbComPort->setCurrentIndex(0);
     if (ports.empty()) {
@@ -91,7 +81,7 @@ void TfrmMain::btStartClick()
     portSettings.parityCode = 0;
     portSettings.stopBitsCode = 0;
     portSettings.timeout = 400;
-    const int comNumber = ComNumberOfText(cbComPort->currentText());
+    const int comNumber = ComNumberOfName(cbComPort->currentText().toStdString());
     portSettings.portNumber = comNumber;
     MakePortName(portSettings, comNumber);
     const auto centreResult = [this](const QString& text, TColor colour) {

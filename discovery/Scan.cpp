@@ -4,22 +4,6 @@ namespace {
 
 constexpr int kAddressCount = 32;
 
-// The decimal number of text: digits only, at most 100; -1 otherwise.
-int SmallNumber(const std::string& text)
-{
-    if (text.empty())
-        return -1;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-        if (value > 100)
-            return -1;
-    }
-    return value;
-}
-
 } // namespace
 
 ProbeResult ProbeAddress(VELTDORSA1& record, uint8_t address, uint8_t* typeCode)
@@ -65,10 +49,8 @@ std::vector<int> PortTable(const std::vector<std::string>& portNames)
     for (const auto& name : portNames) {
         if (table.size() >= PortTableSize)
             break;
-        if (name.rfind("COM", 0) != 0)
-            continue;
-        const int number = SmallNumber(name.substr(3));
-        if (number >= 1)
+        const int number = ComNumberOfName(name);
+        if (number >= 1 && number <= 100)
             table.push_back(number);
     }
     return table;

@@ -283,7 +283,7 @@ namespace {
 
 bool ParseNumber(const std::string& text, int& value)
 {
-    if (text.empty() || text.size() > 4)
+    if (text.empty() || text.size() > 6)
         return false;
     value = 0;
     for (char c : text) {
@@ -338,6 +338,14 @@ bool IsRealUart(const std::string& name)
 
 } // namespace
 
+int ComNumberOfName(const std::string& name)
+{
+    int number = 0;
+    if (name.rfind("COM", 0) != 0 || !ParseNumber(name.substr(3), number))
+        return 0;
+    return number;
+}
+
 std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value)
 {
     std::vector<SerialPortEntry> list;
@@ -349,11 +357,11 @@ std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value)
         const std::string entry = Trim(value.substr(pos, end - pos));
         pos = end + 1;
         const auto eq = entry.find('=');
-        if (entry.rfind("COM", 0) != 0 || eq == std::string::npos)
+        if (eq == std::string::npos)
             continue;
-        int number = 0;
+        const int number = ComNumberOfName(entry.substr(0, eq));
         const std::string device = Trim(entry.substr(eq + 1));
-        if (!ParseNumber(entry.substr(3, eq - 3), number) || number < 1 || number > 100 || device.empty())
+        if (number < 1 || number > 100 || device.empty())
             continue;
         const bool repeated = std::any_of(list.begin(), list.end(),
                                           [number](const SerialPortEntry& e) { return e.number == number; });

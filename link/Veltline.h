@@ -128,6 +128,11 @@ std::vector<SerialPortEntry> ListSerialPorts();
 // The same list as the names callers show and parse: "COM3", "COM7", ...
 void GetSerialPortList(std::vector<std::string>& list);
 
+// The number of a port name "COM" + decimal digits ("COM3" gives 3); 0 for
+// a name of another form. Numbers above 100 are returned as they are: the
+// port-name rule decides what they open.
+int ComNumberOfName(const std::string& name);
+
 // Parses a VELTCONFIG_PORTS value; malformed entries, numbers outside 1..100
 // and repeated numbers are skipped.
 std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value);

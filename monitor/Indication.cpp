@@ -102,8 +102,7 @@ void TfrmMain::ShowPollResult()
     shStatus->SetBrushColor(colour);
     cZone1->SetForeColor(colour);
     cStepZone1->SetForeColor(colour);
-    lbStatus->adjustSize();
-    lbStatus->move((shStatus->width() - lbStatus->width()) / 2, (shStatus->height() - lbStatus->height()) / 2);
+    CentreStatusText();
     ShowLevelFigure();
 }
 
@@ -178,6 +177,11 @@ void TfrmMain::ShowAlignmentView()
         case LevelBand::AboveMax: SetCaption(lbStatus, msgSignalAboveMax); break;
         }
     }
+    CentreStatusText();
+}
+
+void TfrmMain::CentreStatusText()
+{
     lbStatus->adjustSize();
     lbStatus->move((shStatus->width() - lbStatus->width()) / 2, (shStatus->height() - lbStatus->height()) / 2);
 }

@@ -19,6 +19,25 @@ protected:
         return s;
     }
 
+    // A receiver (TORVAN-A100) with distinct values in every status field.
+    static veltsim::SimSensor KnownReceiver(int address)
+    {
+        auto s = Sensor(address, 42);
+        s.firmwareMajor = 2;
+        s.firmwareMinor = 3;
+        s.hardwareVariant = 1;
+        s.mode = 0;
+        s.speedRange = 1;
+        s.thresholdStep = 10;
+        s.letter = 3;
+        s.alarm = true;
+        s.signalValue = 77;
+        s.receivedLevel = 128;
+        s.supplyRaw = 100;
+        s.supplyState = 3;
+        return s;
+    }
+
     void SetUp() override
     {
         std::string error;

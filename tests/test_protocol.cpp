@@ -25,20 +25,7 @@ protected:
     void SetUp() override
     {
         SimLineFixture::SetUp();
-        auto a = Sensor(1, 42);
-        a.firmwareMajor = 2;
-        a.firmwareMinor = 3;
-        a.hardwareVariant = 1;
-        a.mode = 0;
-        a.speedRange = 1;
-        a.thresholdStep = 10;
-        a.letter = 3;
-        a.alarm = true;
-        a.signalValue = 77;
-        a.receivedLevel = 128;
-        a.supplyRaw = 100;
-        a.supplyState = 3;
-        line.AddSensor(a);
+        line.AddSensor(KnownReceiver(1));
         auto c = Sensor(7, 10);
         c.letter = 5;
         line.AddSensor(c);

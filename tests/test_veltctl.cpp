@@ -16,18 +16,8 @@ protected:
     void SetUp() override
     {
         SimLineFixture::SetUp();
-        auto a = Sensor(1, 42);
-        a.firmwareMajor = 2;
-        a.firmwareMinor = 3;
-        a.hardwareVariant = 0;
-        a.thresholdStep = 10;
-        a.speedRange = 1;
-        a.letter = 3;
-        a.alarm = true;
-        a.signalValue = 77;
-        a.receivedLevel = 128;
-        a.supplyRaw = 100;
-        a.supplyState = 3;
+        auto a = KnownReceiver(1);
+        a.hardwareVariant = 0;   // supply offset 2.16 V
         line.AddSensor(a);
         line.AddSensor(Sensor(12, 32, 1200));
         line.AddSensor(Sensor(20, 20));
