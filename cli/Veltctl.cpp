@@ -11,7 +11,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: veltctl ports\n"
+    "usage: veltctl [--trace] COMMAND ...\n"
+    "       veltctl ports\n"
     "       veltctl identify COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
     "       veltctl info COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
     "       veltctl status COMn ADDRESS [--level] [--baud 1200|19200] [--timeout MS]\n"
@@ -20,9 +21,12 @@ const char* const kUsage =
     "stops after the first port with sensors, prints one line per sensor found\n"
     "(COMn, address, type code, model; tab-separated) and leaves that line at 19200 baud.\n"
     "Ports come from the system, or from VELTCONFIG_PORTS=\"COM3=/dev/pts/4;COM7=/dev/ttyUSB0\".\n"
+    "--trace (before the command) prints every frame written and every reply or time-out\n"
+    "read on standard error, with its meaning.\n"
     "Exit status: 0 success, 1 no answer or bad reply (scan: no sensor found), 2 usage error.\n";
 
 struct Options {
+    bool trace = false;
     std::string command;
     std::string port;
     int address = -1;
@@ -52,7 +56,12 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostr
 {
     Options o;
     std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
+    size_t first = 0;
+    while (first < args.size() && args[first] == "--trace") {
+        o.trace = true;
+        ++first;
+    }
+    for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--level") {
@@ -75,6 +84,9 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostr
                 return std::nullopt;
             }
             o.timeout = *v;
+        } else if (a == "--trace") {
+            err << "veltctl: --trace goes before the command, e.g. veltctl --trace status COM3 1\n";
+            return std::nullopt;
         } else if (a.rfind("--", 0) == 0) {
             err << "veltctl: unknown option " << a << "\n";
             return std::nullopt;
@@ -143,10 +155,24 @@ std::string Describe(int32_t result)
     }
 }
 
+// --trace: every frame of the link on standard error, one line each.
+class TracePrinter : public FrameObserver {
+public:
+    explicit TracePrinter(std::ostream& err) : err_(err) {}
+    void OnFrame(const FrameRecord& frame) override { err_ << FormatFrame(frame) << "\n"; }
+
+private:
+    std::ostream& err_;
+};
+
 class Session {
 public:
     Session(const Options& o, std::ostream& out, std::ostream& err)
-        : o_(o), out_(out), err_(err), record_(static_cast<uint16_t>(o.address), port_) {}
+        : o_(o), out_(out), err_(err), record_(static_cast<uint16_t>(o.address), port_), trace_(err)
+    {
+        if (o.trace)
+            port_.SetFrameObserver(&trace_);
+    }
 
     int Run()
     {
@@ -228,6 +254,7 @@ private:
     std::ostream& err_;
     VELTComPort port_;
     VELTDORSA1 record_;
+    TracePrinter trace_;
 };
 
 // scan: the automatic search over the listed ports, or over the one named.
@@ -245,6 +272,9 @@ int RunScan(const Options& o, std::ostream& out, std::ostream& err)
     }
 
     VELTComPort port;
+    TracePrinter trace(err);
+    if (o.trace)
+        port.SetFrameObserver(&trace);
     PortSettings settings;
     VELTDORSA1 record(0, port);
     std::vector<std::string> unopened;

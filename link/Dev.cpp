@@ -113,19 +113,45 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
 {
     // One exchange at a time on the line, whichever thread asks.
     auto exclusive = port.LockExchange();
+    FrameObserver* observer = port.Observer();
+    FrameRecord record;
+    if (observer) {
+        record.address = frame[0];
+        record.command = frame[1];
+        record.sub = length == 8 ? frame[2] : 0;
+        record.arg = length == 8 ? frame[3] : 0;
+    }
+    // Tells the observer about one frame: the request as written, or what the read brought.
+    const auto report = [&](FrameDirection direction, const uint8_t* bytes, int32_t count, int32_t result) {
+        if (!observer)
+            return;
+        record.time = std::chrono::system_clock::now();
+        record.direction = direction;
+        record.length = static_cast<uint8_t>(std::clamp<int32_t>(count, 0, 8));
+        record.bytes.fill(0);
+        std::copy(bytes, bytes + record.length, record.bytes.begin());
+        record.result = result;
+        observer->OnFrame(record);
+    };
+
     int32_t written = length;
-    if (port.Write(frame, written) != 0)
+    const int32_t wrote = port.Write(frame, written);
+    report(FrameDirection::Sent, frame, wrote == 0 ? length : written, wrote == 0 ? 0 : -1);
+    if (wrote != 0)
         return ResultLinkError;
     uint8_t reply[8] = {};
     int32_t got = 8;
+    int32_t result = ResultOk;
     if (port.Read(reply, got) != 0 || got != 8)
-        return ResultLinkError;
-    if (Crc8(reply, 7) != reply[7])
-        return ResultBadCheck;
-    if (reply[1] != letter)
-        return ResultBadLetter;
-    std::copy(reply + 2, reply + 8, out.begin());
-    return ResultOk;
+        result = ResultLinkError;
+    else if (Crc8(reply, 7) != reply[7])
+        result = ResultBadCheck;
+    else if (reply[1] != letter)
+        result = ResultBadLetter;
+    report(FrameDirection::Received, reply, got, result);
+    if (result == ResultOk)
+        std::copy(reply + 2, reply + 8, out.begin());
+    return result;
 }
 
 int32_t VELTDORSA1::Identify(uint8_t addr, ReplyData& out)

@@ -21,6 +21,11 @@
 // * Never hold the exchange lock while waiting for another thread (for
 //   example the window thread): every exchange is bounded by the time-outs
 //   below, so a thread that waits for the lock waits at most one exchange.
+// * An optional frame observer (link/FrameLog.h) hears every request written
+//   and every reply or time-out read by the protocol layer. It is called on
+//   the exchanging thread, under the exchange lock; SetFrameObserver may be
+//   called from any thread and takes the exchange lock, so it never swaps
+//   the observer under a running exchange.
 //
 // Time-outs (T = configured time-out in ms)
 // -----------------------------------------
@@ -35,6 +40,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "link/FrameLog.h"
 
 // Settings block that callers fill and hand to Configure.
 struct PortSettings {
@@ -69,7 +76,16 @@ public:
         return std::unique_lock<std::recursive_mutex>(exchangeLock_);
     }
 
+    // Sets (or with nullptr removes) the frame observer; not owned.
+    void SetFrameObserver(FrameObserver* observer) {
+        std::lock_guard lock(exchangeLock_);
+        observer_ = observer;
+    }
+    // The observer, for the protocol layer; read under the exchange lock.
+    FrameObserver* Observer() const { return observer_.load(); }
+
 protected:
+    std::atomic<FrameObserver*> observer_{nullptr};
     std::atomic<int> fd_{-1};
     std::string deviceName_;
     int32_t portNumber_ = 0;

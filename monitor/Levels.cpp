@@ -21,12 +21,6 @@ int SliderTopForStep(int step, int gaugeTop, int gaugeHeight, int sliderHeight)
     return gaugeTop + 13 + 22 * step;
 }
 
-int GaugeProgress(int step, int signalValue)
-{
-    const float threshold = static_cast<float>(step + 10) * 0.1f;
-    return static_cast<int>(2.2 / static_cast<double>(threshold) * signalValue);
-}
-
 int LevelPercent(int receivedLevel)
 {
     return receivedLevel * 100 / 153;

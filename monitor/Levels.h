@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "monitor/Threshold.h"
+
 // "0.1..10", "0.1..4", "0.1..1" for speed ranges 0, 1, 2; empty otherwise.
 QString SpeedRangeText(int speed);
 // Top of a threshold slider for step T on a gauge: flush with the gauge's
 // bottom end for step 15, else 13 + 22 × T below the gauge's top.
 int SliderTopForStep(int step, int gaugeTop, int gaugeHeight, int sliderHeight);
-// Gauge progress for a threshold step and signal value: 2.2 / threshold × signal,
-// with the threshold (step + 10) × 0.1 held in single precision, as the sensor
-// documentation computes it (step 1 and signal 10 give 19).
-int GaugeProgress(int step, int signalValue);
+// GaugeProgress and the threshold arithmetic: monitor/Threshold.h.
 // Received level as a percentage of 153, truncated.
 int LevelPercent(int receivedLevel);
 // Number of alignment bars lit for a received level 0..153.

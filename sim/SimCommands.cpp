@@ -1,6 +1,8 @@
 // The text command language shared by veltsim's standard input and its control socket.
 #include "SimInternal.h"
 
+#include "monitor/Threshold.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -19,7 +21,10 @@ constexpr const char* kHelp[] = {
     "                                     supplystate 0-3, mode 0-3, letter 0-7, step 0-15, speedrange 0-2,",
     "                                     baud 1200|2400|4800|9600|19200, type 0-255, address 0-254,",
     "                                     fw MAJ.MIN, hw 0-255",
-    "sweep ADDR|all on|off                signal and level rise and fall over 10 s",
+    "sweep ADDR|all on|off                signal and level rise and fall over 10 s; the alarm follows",
+    "walk ADDR|all [PEAK] [STEPS]         one crossing of the zone: the signal rises to PEAK (default: 30",
+    "                                     past the threshold) over STEPS signal replies (default 20) and",
+    "                                     falls back as fast; the alarm follows the threshold",
     "fault ADDR|all KIND [N]              none|silent|badcheck|badletter|short [N=7]|noise [N=3]|late MS|bytewise MS",
     "list                                 one line per sensor",
     "log [clear]                          frames heard: line speed and bytes in hex",
@@ -150,7 +155,7 @@ std::string Describe(const SimSensor& s) {
       << " mode=" << s.mode << " speedrange=" << s.speedRange << " step=" << s.thresholdStep
       << " letter=" << s.letter << " alarm=" << (s.alarm ? "on" : "off") << " signal=" << s.signalValue
       << " level=" << s.receivedLevel << " supply=" << s.supplyRaw << " supplystate=" << s.supplyState
-      << " sweep=" << (s.sweep ? "on" : "off") << " fault=" << detail::FaultName(s.fault);
+      << " sweep=" << (s.sweep ? "on" : "off") << " walk=" << (s.walkPos >= 0 ? "on" : "off") << " fault=" << detail::FaultName(s.fault);
   if (s.fault == Fault::Short || s.fault == Fault::Noise || s.fault == Fault::Late || s.fault == Fault::ByteWise)
     out << ':' << s.faultArg;
   return out.str();
@@ -207,6 +212,17 @@ std::string SimLine::Command(const std::string& line) {
   if (cmd == "sweep") {
     if (w.size() != 3) return Error("usage: sweep ADDR|all on|off");
     return apply(w[1], ParseSetting("sweep", w[2], &error));
+  }
+  if (cmd == "walk") {
+    int peak = -1, steps = 20;
+    if (w.size() < 2 || w.size() > 4 || (w.size() >= 3 && !ParseInt(w[2], 0, 255, &peak)) ||
+        (w.size() == 4 && !ParseInt(w[3], 1, 10000, &steps)))
+      return Error("usage: walk ADDR|all [PEAK 0..255] [STEPS 1..10000]");
+    return apply(w[1], Change([peak, steps](SimSensor& s) {
+                   s.walkPeak = peak >= 0 ? peak : std::min(ThresholdSignal(s.thresholdStep) + 30, 255);
+                   s.walkSteps = steps;
+                   s.walkPos = 0;
+                 }));
   }
   if (cmd == "fault") {
     if (w.size() != 3 && w.size() != 4) return Error("usage: fault ADDR|all KIND [N]");

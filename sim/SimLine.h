@@ -44,6 +44,11 @@ struct SimSensor {
   int supplyRaw = 60, supplyState = 3;
   int baud = 1200;
   bool sweep = false;  // signal and level follow a slow triangle wave
+  // A walk through the zone: the signal rises from signalValue to walkPeak over
+  // walkSteps signal replies and falls back over as many; walkPos counts them
+  // (-1: no walk under way). While the signal moves (walk or sweep) the alarm
+  // follows it: raised while the signal passes the threshold of thresholdStep.
+  int walkPeak = 0, walkSteps = 0, walkPos = -1;
   Fault fault = Fault::None;
   int faultArg = 0;
 };

@@ -1,6 +1,8 @@
 // How the simulated sensors answer the frames they hear.
 #include "SimInternal.h"
 
+#include "monitor/Threshold.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -71,6 +73,22 @@ uint8_t SettingsByte(const SimSensor& s) {
                               (s.thresholdStep & 15));
 }
 
+// The signal value the sensor measures now.
+int CurrentSignal(const SimSensor& s, double seconds) {
+  if (s.walkPos >= 0 && s.walkSteps > 0) {
+    const int up = s.walkPos <= s.walkSteps ? s.walkPos : 2 * s.walkSteps - s.walkPos;
+    return s.signalValue + (s.walkPeak - s.signalValue) * up / s.walkSteps;
+  }
+  return s.sweep ? Triangle(seconds, 200) : s.signalValue;
+}
+
+// A moving signal raises and clears the alarm by the receiver's threshold;
+// a still one reports the alarm as set.
+bool CurrentAlarm(const SimSensor& s, double seconds) {
+  if (s.walkPos >= 0 || s.sweep) return SignalPassesThreshold(s.thresholdStep, CurrentSignal(s, seconds));
+  return s.alarm;
+}
+
 // The reply of one sensor to a request addressed to it, after the sensor has done
 // what the request asks. Nothing when the sensor does not understand the request.
 std::optional<Reply> Answer(SimSensor& s, const Request& q, double seconds) {
@@ -86,9 +104,10 @@ std::optional<Reply> Answer(SimSensor& s, const Request& q, double seconds) {
       if (q.sub == kSubStatus && q.arg[0] <= 1) {
         if (transmitter) return MakeReply(address, 'B', q.sub, 0, s.letter & 7, 0, 0);
         const bool level = q.arg[0] == 1;
-        const int value = level ? (s.sweep ? Triangle(seconds, 255) : s.receivedLevel)
-                                : (s.sweep ? Triangle(seconds, 200) : s.signalValue);
-        const int b = (s.supplyState & 3) << 6 | (level ? 1 : 0) << 5 | (s.alarm ? 1 : 0) << 3 | (s.letter & 7);
+        const int value = level ? (s.sweep ? Triangle(seconds, 255) : s.receivedLevel) : CurrentSignal(s, seconds);
+        const bool alarm = CurrentAlarm(s, seconds);
+        const int b = (s.supplyState & 3) << 6 | (level ? 1 : 0) << 5 | (alarm ? 1 : 0) << 3 | (s.letter & 7);
+        if (!level && s.walkPos >= 0 && ++s.walkPos > 2 * s.walkSteps) s.walkPos = -1;  // the walk moves on
         return MakeReply(address, 'B', q.sub, SettingsByte(s), b, value, s.supplyRaw);
       }
       return std::nullopt;
