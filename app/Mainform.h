@@ -12,6 +12,9 @@
 #include "platform/Controls.h"
 #include "ui/ControlList.h"
 
+class TfrmFrameLog;
+class TfrmHistory;
+
 class TfrmMain : public QWidget, public StatusPanels, public PollView {
     Q_OBJECT
 public:
@@ -117,6 +120,15 @@ public:
     void TerminateApplication();
     // The alignment bar at place 1..80 (left to right).
     TShape* LevelBar(int place);
+
+    // ---- frame log and signal history windows (monitor/Viewers.cpp) ----
+    // Made with the window, hidden; the log follows the channel from then on
+    // and the history takes every good poll. Owned by the window (children).
+    TfrmFrameLog* frmFrameLog = nullptr;
+    TfrmHistory* frmHistory = nullptr;
+    void CreateViewers();
+    void sbtFrameLogClick();   // also Ctrl+L
+    void sbtHistoryClick();    // also Ctrl+H
 
     // ---- wizard (wizard/) ----
     void RefreshWizardTexts();

@@ -23,6 +23,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window)
     Compose();
     pollWorker = std::make_unique<TReqInfoThread>(sensorRecord, *this, this);
     ConnectHandlers();
+    CreateViewers();
     // Centred on the screen, so that the dialogs of the start centre on it too.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -47,6 +47,8 @@ constexpr Expected kExpected[] = {
     {"28close.bmp", 28, 28},
     {"28wizard.bmp", 28, 28},
     {"28manual.bmp", 28, 28},
+    {"28framelog.bmp", 28, 28},
+    {"28history.bmp", 28, 28},
     {"plus.bmp", 16, 16},
     {"minus.bmp", 16, 16},
     {"up.bmp", 16, 16},

@@ -232,6 +232,53 @@ QImage triangle(bool upwards) {
   return s.done();
 }
 
+// Frame log: a sheet of lines, arrows out and in at its left.
+QImage frameLog() {
+  Surface s(28, 28);
+  QPainterPath sheet;
+  sheet.addRoundedRect(QRectF(4.5, 3.5, 19.0, 21.0), 2.0, 2.0);
+  embossed(s.p, sheet, metalSlate(3, 25));
+  QPainterPath face;
+  face.addRoundedRect(QRectF(6.0, 5.0, 16.0, 18.0), 1.2, 1.2);
+  s.p.fillPath(face, QColor(0xF4, 0xF5, 0xF7));
+  QPainterPath lines;
+  for (qreal y : {8.5, 12.5, 16.5, 20.0}) {
+    lines.moveTo(12.0, y);
+    lines.lineTo(20.0, y);
+  }
+  s.p.fillPath(strokeOf(lines, 1.4), tone::slate);
+  QPainterPath out;   // right-pointing, then left-pointing arrow head
+  out.moveTo(7.6, 6.9); out.lineTo(10.6, 8.5); out.lineTo(7.6, 10.1); out.closeSubpath();
+  s.p.fillPath(out, QColor(0x1F, 0x9A, 0x55));
+  QPainterPath in;
+  in.moveTo(10.6, 10.9); in.lineTo(7.6, 12.5); in.lineTo(10.6, 14.1); in.closeSubpath();
+  s.p.fillPath(in, tone::blue);
+  return s.done();
+}
+
+// Signal history: axes with a line that crosses a red threshold.
+QImage history() {
+  Surface s(28, 28);
+  QPainterPath axes;
+  axes.moveTo(5.0, 4.0);
+  axes.lineTo(5.0, 23.0);
+  axes.lineTo(24.5, 23.0);
+  embossed(s.p, strokeOf(axes, 2.0), metalSlate(4, 23));
+  QPainterPath threshold;
+  threshold.moveTo(7.0, 11.0);
+  threshold.lineTo(24.0, 11.0);
+  s.p.fillPath(strokeOf(threshold, 1.3), tone::mutedRed);
+  QPainterPath signal;
+  signal.moveTo(7.0, 19.5);
+  signal.lineTo(11.0, 17.0);
+  signal.lineTo(14.0, 18.5);
+  signal.lineTo(17.5, 7.0);
+  signal.lineTo(20.5, 16.0);
+  signal.lineTo(24.0, 14.5);
+  embossed(s.p, strokeOf(signal, 2.0), QColor(0x1F, 0x9A, 0x55));
+  return s.done();
+}
+
 }  // namespace
 
 Pictures drawGlyphs() {
@@ -242,6 +289,8 @@ Pictures drawGlyphs() {
       {"28close.bmp", power()},
       {"28wizard.bmp", wizard()},
       {"28manual.bmp", manual()},
+      {"28framelog.bmp", frameLog()},
+      {"28history.bmp", history()},
       {"plus.bmp", plus()},
       {"minus.bmp", minus()},
       {"up.bmp", triangle(true)},

@@ -6,6 +6,7 @@
 
 #include "app/Mainform.h"
 #include "app/State.h"
+#include "monitor/Historyform.h"
 #include "monitor/Levels.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
@@ -41,6 +42,7 @@ void TfrmMain::ShowPollResult()
 {
     VELTDORSA1& r = *sensorRecord;
     pollWorker->PollFailureCount = 0;
+    frmHistory->AddPoll(r);
 
     // State bar.
     if (r.alarm == 0) {

@@ -61,6 +61,8 @@ const DesignPicture kGlyphs[] = {
     {"sbtSetupWizard", "image/28wizard.bmp"},
     {"sbtAboutProgramm", "image/28about.bmp"},
     {"sbtClose", "image/28close.bmp"},
+    {"sbtFrameLog", "image/28framelog.bmp"},
+    {"sbtHistory", "image/28history.bmp"},
     {"btPlus", "image/plus.bmp"},
     {"btMinus", "image/minus.bmp"},
     {"btTresUp", "image/up.bmp"},
@@ -93,6 +95,8 @@ const char* const kHints[][2] = {
     {"sbtSetupWizard", "Мастер настройки"},
     {"sbtAboutProgramm", "О программе"},
     {"sbtClose", "Выход"},
+    {"sbtFrameLog", "Журнал обмена (Ctrl+L)"},
+    {"sbtHistory", "История сигнала (Ctrl+H)"},
 };
 
 } // namespace
@@ -273,7 +277,8 @@ void TfrmMain::AlignControls()
 
     // Speed buttons of the top bar line up from the left, visible ones only.
     int left = 0;
-    for (auto* button : {sSpeedButton1, sbtSound, sbtLang, sbtSetupWizard, sbtAboutProgramm, sbtClose}) {
+    for (auto* button : {sSpeedButton1, sbtSound, sbtLang, sbtSetupWizard, sbtAboutProgramm, sbtFrameLog, sbtHistory,
+                         sbtClose}) {
         if (button->isVisibleTo(sPanel1)) {
             button->move(left, 0);
             left += button->width();

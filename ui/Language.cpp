@@ -2,6 +2,8 @@
 // choice and the flag of the current language.
 #include "app/Mainform.h"
 #include "app/State.h"
+#include "monitor/Framelogform.h"
+#include "monitor/Historyform.h"
 #include "platform/Dialogs.h"
 #include "platform/Glyph.h"
 #include "ui/Language.h"
@@ -62,9 +64,10 @@ QString FlagOfLanguage(int number)
 void TfrmMain::ApplyLanguage(int language)
 {
     const int set = TextSetForLanguage(language);
-    for (const auto& row : MessageRows())
-        if (QString* message = MessageByKey(row.key))
-            *message = QString::fromUtf8(row.text[set]);
+    for (const auto* rows : {&MessageRows(), &ViewerRows()})
+        for (const auto& row : *rows)
+            if (QString* message = MessageByKey(row.key))
+                *message = QString::fromUtf8(row.text[set]);
     msgAboutTitle = sbtAboutProgramm->toolTip();
     for (const auto& row : CaptionRows()) {
         const QString text = QString::fromUtf8(row.text[set]);
@@ -80,6 +83,9 @@ void TfrmMain::ApplyLanguage(int language)
     SetCaption(sLabel2, msgStepSensitivity);
     recordTexts().modelTransmitter = msgModelTransmitter.toStdString();
     recordTexts().firmwarePrefix = msgFirmwarePrefix.toStdString();
+
+    frmFrameLog->ApplyTexts();
+    frmHistory->ApplyTexts();
 
     StatusBar1->SetPanelText(5, msgBrand);
     StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);

@@ -753,3 +753,156 @@ const std::vector<TextRow>& CaptionRows()
     };
     return rows;
 }
+
+// The texts of the frame log and signal history windows, in the same five
+// sets; ApplyLanguage copies them into their message strings with the rest.
+const std::vector<TextRow>& ViewerRows()
+{
+    static const std::vector<TextRow> rows = {
+        {"msgFrameLogTitle", {
+            /*EX*/ "Frame log",
+            /*EN*/ "Frame log",
+            /*DE*/ "Telegrammprotokoll",
+            /*FR*/ "Journal des trames",
+            /*CS*/ "Záznam rámců"}},
+        {"msgFrameLogPause", {
+            /*EX*/ "Pause",
+            /*EN*/ "Pause",
+            /*DE*/ "Anhalten",
+            /*FR*/ "Pause",
+            /*CS*/ "Pozastavit"}},
+        {"msgFrameLogContinue", {
+            /*EX*/ "Continue",
+            /*EN*/ "Continue",
+            /*DE*/ "Fortsetzen",
+            /*FR*/ "Reprendre",
+            /*CS*/ "Pokračovat"}},
+        {"msgFrameLogClear", {
+            /*EX*/ "Clear",
+            /*EN*/ "Clear",
+            /*DE*/ "Leeren",
+            /*FR*/ "Effacer",
+            /*CS*/ "Vymazat"}},
+        {"msgFrameLogAddress", {
+            /*EX*/ "Address:",
+            /*EN*/ "Address:",
+            /*DE*/ "Adresse:",
+            /*FR*/ "Adresse :",
+            /*CS*/ "Adresa:"}},
+        {"msgFrameLogAll", {
+            /*EX*/ "All",
+            /*EN*/ "All",
+            /*DE*/ "Alle",
+            /*FR*/ "Toutes",
+            /*CS*/ "Vše"}},
+        {"msgFrameLogCount", {
+            /*EX*/ "Frames: ",
+            /*EN*/ "Frames: ",
+            /*DE*/ "Telegramme: ",
+            /*FR*/ "Trames : ",
+            /*CS*/ "Rámce: "}},
+        {"msgFrameLogWaiting", {
+            /*EX*/ "paused, waiting: ",
+            /*EN*/ "paused, waiting: ",
+            /*DE*/ "angehalten, wartend: ",
+            /*FR*/ "en pause, en attente : ",
+            /*CS*/ "pozastaveno, čeká: "}},
+        {"msgSaveText", {
+            /*EX*/ "Save...",
+            /*EN*/ "Save...",
+            /*DE*/ "Speichern...",
+            /*FR*/ "Enregistrer...",
+            /*CS*/ "Uložit..."}},
+        {"msgSaveFailed", {
+            /*EX*/ "The file could not be written: ",
+            /*EN*/ "The file could not be written: ",
+            /*DE*/ "Die Datei konnte nicht geschrieben werden: ",
+            /*FR*/ "Impossible d'écrire le fichier : ",
+            /*CS*/ "Soubor nelze zapsat: "}},
+        {"msgHistoryTitle", {
+            /*EX*/ "Signal history",
+            /*EN*/ "Signal history",
+            /*DE*/ "Signalverlauf",
+            /*FR*/ "Historique du signal",
+            /*CS*/ "Historie signálu"}},
+        {"msgHistorySignal", {
+            /*EX*/ "Signal value",
+            /*EN*/ "Signal value",
+            /*DE*/ "Signalwert",
+            /*FR*/ "Valeur du signal",
+            /*CS*/ "Hodnota signálu"}},
+        {"msgHistoryThreshold", {
+            /*EX*/ "Threshold",
+            /*EN*/ "Threshold",
+            /*DE*/ "Schwelle",
+            /*FR*/ "Seuil",
+            /*CS*/ "Práh"}},
+        {"msgHistoryLevel", {
+            /*EX*/ "Received level",
+            /*EN*/ "Received level",
+            /*DE*/ "Empfangspegel",
+            /*FR*/ "Niveau reçu",
+            /*CS*/ "Přijímaná úroveň"}},
+        {"msgHistoryAlarm", {
+            /*EX*/ "Alarm",
+            /*EN*/ "Alarm",
+            /*DE*/ "Alarm",
+            /*FR*/ "Alarme",
+            /*CS*/ "Poplach"}},
+        {"msgHistoryTime", {
+            /*EX*/ "Time",
+            /*EN*/ "Time",
+            /*DE*/ "Zeit",
+            /*FR*/ "Heure",
+            /*CS*/ "Čas"}},
+        {"msgWalkStart", {
+            /*EX*/ "Start walk",
+            /*EN*/ "Start walk",
+            /*DE*/ "Begehung starten",
+            /*FR*/ "Démarrer le passage",
+            /*CS*/ "Spustit průchod"}},
+        {"msgWalkStop", {
+            /*EX*/ "Stop walk",
+            /*EN*/ "Stop walk",
+            /*DE*/ "Begehung beenden",
+            /*FR*/ "Arrêter le passage",
+            /*CS*/ "Ukončit průchod"}},
+        {"msgWalkNumber", {
+            /*EX*/ "Walk",
+            /*EN*/ "Walk",
+            /*DE*/ "Begehung",
+            /*FR*/ "Passage",
+            /*CS*/ "Průchod"}},
+        {"msgWalkAlarms", {
+            /*EX*/ "Alarms",
+            /*EN*/ "Alarms",
+            /*DE*/ "Alarme",
+            /*FR*/ "Alarmes",
+            /*CS*/ "Poplachy"}},
+        {"msgWalkFirstAlarm", {
+            /*EX*/ "First alarm, s",
+            /*EN*/ "First alarm, s",
+            /*DE*/ "Erster Alarm, s",
+            /*FR*/ "Première alarme, s",
+            /*CS*/ "První poplach, s"}},
+        {"msgWalkMargin", {
+            /*EX*/ "Least margin",
+            /*EN*/ "Least margin",
+            /*DE*/ "Kleinster Abstand",
+            /*FR*/ "Marge minimale",
+            /*CS*/ "Nejmenší rezerva"}},
+        {"msgSaveCsv", {
+            /*EX*/ "Save CSV...",
+            /*EN*/ "Save CSV...",
+            /*DE*/ "CSV speichern...",
+            /*FR*/ "Enregistrer CSV...",
+            /*CS*/ "Uložit CSV..."}},
+        {"msgSavePng", {
+            /*EX*/ "Save PNG...",
+            /*EN*/ "Save PNG...",
+            /*DE*/ "PNG speichern...",
+            /*FR*/ "Enregistrer PNG...",
+            /*CS*/ "Uložit PNG..."}},
+    };
+    return rows;
+}

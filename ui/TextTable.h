@@ -37,3 +37,7 @@ const std::vector<TextRow>& MessageRows();
 // lbStepAddr2 carry the text of msgNumber, sLabel2 that of
 // msgStepSensitivity, in every set.
 const std::vector<TextRow>& CaptionRows();
+
+// The texts of the frame log and signal history windows (message keys of
+// VELT_VIEWER_MESSAGE_KEYS), applied together with MessageRows.
+const std::vector<TextRow>& ViewerRows();

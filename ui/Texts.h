@@ -4,6 +4,15 @@
 
 #include <QString>
 
+// The frame log and signal history windows.
+#define VELT_VIEWER_MESSAGE_KEYS(X) \
+    X(msgFrameLogTitle) X(msgFrameLogPause) X(msgFrameLogContinue) X(msgFrameLogClear) \
+    X(msgFrameLogAddress) X(msgFrameLogAll) X(msgFrameLogCount) X(msgFrameLogWaiting) X(msgSaveText) \
+    X(msgSaveFailed) X(msgHistoryTitle) X(msgHistorySignal) X(msgHistoryThreshold) \
+    X(msgHistoryLevel) X(msgHistoryAlarm) X(msgHistoryTime) X(msgWalkStart) X(msgWalkStop) \
+    X(msgWalkNumber) X(msgWalkAlarms) X(msgWalkFirstAlarm) X(msgWalkMargin) X(msgSaveCsv) \
+    X(msgSavePng)
+
 #define VELT_MESSAGE_KEYS(X) \
     X(msgConnectionFailed) X(msgCommError) X(msgNorm) X(msgAlarm) X(msgSignalOverThreshold) \
     X(msgSignalNormal) X(msgNoSignal) X(msgSignalBelowMin) X(msgSignalAboveMax) X(msgHintNext) \
@@ -20,7 +29,7 @@
     X(msgAboutReportError) X(msgAboutProgramName) X(msgModelA50) X(msgModelA100) X(msgModelA200) \
     X(msgModelA300) X(msgModelA500) X(msgModelCompat50) X(msgModelCompat100) X(msgModelCompat200) \
     X(msgModelCompat300) X(msgModelCompat500) X(msgModelB50) X(msgModelB100) X(msgModelB200) \
-    X(msgModelB300) X(msgModelTransmitter)
+    X(msgModelB300) X(msgModelTransmitter) VELT_VIEWER_MESSAGE_KEYS(X)
 
 #define VELT_DECLARE_MESSAGE(key) extern QString key;
 VELT_MESSAGE_KEYS(VELT_DECLARE_MESSAGE)

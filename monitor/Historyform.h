@@ -1,0 +1,83 @@
+// TfrmHistory: the selected sensor's signal value and threshold over the
+// last 10 minutes, alarm periods shaded, the received level in place of the
+// signal while the sensor is in alignment mode; walk tests marked on it.
+//
+// Every good poll adds one point (AddPoll, window thread, cheap); a timer
+// redraws the chart at most twice a second and only while the window is
+// shown, thinning the lines to about two points per pixel column.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "monitor/History.h"
+
+class QAbstractSeries;
+class QAreaSeries;
+class QChart;
+class QChartView;
+class QDateTimeAxis;
+class QLineSeries;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class QValueAxis;
+class VELTDORSA1;
+
+class TfrmHistory : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmHistory(QWidget* parent = nullptr);
+    ~TfrmHistory() override;
+
+    // One good poll of the record (window thread, after the status decoding).
+    void AddPoll(const VELTDORSA1& record);
+    void AddPoint(const HistoryPoint& point);
+    void ApplyTexts();
+    // Redraws the chart and the walk table now (the timer does it while shown).
+    void FlushChart();
+
+    void btWalkClick();
+    void StartWalk();
+    void StopWalk();
+    bool SaveCsv(const QString& path);
+    bool SavePng(const QString& path);
+
+    SignalHistory& History() { return history_; }
+    // The points drawn for the signal (normal mode) and the level (alignment),
+    // over every run of each; for inspection.
+    int DrawnSeriesPoints() const;
+
+    // Asks for the file to save to (empty: cancelled); tests replace it.
+    std::function<QString(QWidget* parent, const QString& title, const QString& suffix)> askSavePath;
+
+    QChart* chHistory = nullptr;
+    QChartView* cvHistory = nullptr;
+    QPushButton* btWalk = nullptr;
+    QPushButton* btSaveCsv = nullptr;
+    QPushButton* btSavePng = nullptr;
+    QTableWidget* tbWalks = nullptr;
+    QTimer* TimerChart = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QLineSeries* RunSeries(bool level, size_t index);
+    void ShowWalks();
+    void Save(const QString& suffix);
+
+    SignalHistory history_;
+    bool dirty_ = true;
+    int currentAddress_ = -1;
+
+    QDateTimeAxis* axisTime_ = nullptr;
+    QValueAxis* axisValue_ = nullptr;
+    QLineSeries* threshold_ = nullptr;
+    QLineSeries* alarmEdge_ = nullptr;
+    QAreaSeries* alarmArea_ = nullptr;
+    std::vector<QLineSeries*> signalRuns_;
+    std::vector<QLineSeries*> levelRuns_;
+};

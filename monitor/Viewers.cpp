@@ -1,0 +1,46 @@
+// The frame log and signal history windows of the main window: made hidden
+// with it, opened by their top-bar buttons and by Ctrl+L and Ctrl+H.
+#include <QShortcut>
+
+#include "app/Mainform.h"
+#include "app/State.h"
+#include "monitor/Framelogform.h"
+#include "monitor/Historyform.h"
+
+namespace {
+// Brings a tool window up in front, where it was last.
+void Present(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
+void TfrmMain::CreateViewers()
+{
+    frmFrameLog = new TfrmFrameLog(comPort, this);
+    frmHistory = new TfrmHistory(this);
+    connect(sbtFrameLog, &QAbstractButton::clicked, this, [this] { sbtFrameLogClick(); });
+    connect(sbtHistory, &QAbstractButton::clicked, this, [this] { sbtHistoryClick(); });
+    // The keys work in the main window and in both tool windows.
+    for (QWidget* owner : {static_cast<QWidget*>(this), static_cast<QWidget*>(frmFrameLog),
+                           static_cast<QWidget*>(frmHistory)}) {
+        auto* log = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), owner);
+        connect(log, &QShortcut::activated, this, [this] { sbtFrameLogClick(); });
+        auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), owner);
+        connect(history, &QShortcut::activated, this, [this] { sbtHistoryClick(); });
+    }
+}
+
+void TfrmMain::sbtFrameLogClick()
+{
+    CloseLanguagePanel();
+    Present(frmFrameLog);
+}
+
+void TfrmMain::sbtHistoryClick()
+{
+    CloseLanguagePanel();
+    Present(frmHistory);
+}
