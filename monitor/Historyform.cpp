@@ -28,6 +28,7 @@ namespace {
 
 constexpr int RedrawInterval = 500;   // ms between two redraws of the chart
 constexpr int ValueTop = 255;         // signal, level and threshold are bytes
+constexpr int64_t MinimumAxisMs = 60 * 1000;
 
 const QColor kSignalColour(0x1F, 0x8A, 0x4C);
 const QColor kLevelColour(0x2F, 0x6F, 0xA8);
@@ -241,9 +242,17 @@ void TfrmHistory::FlushChart()
     const int64_t now = std::max<int64_t>(QDateTime::currentMSecsSinceEpoch(),
                                           points.empty() ? 0 : points.back().timeMs);
     const int64_t from = now - history_.Span();
-    axisTime_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(now));
+    // The axis spans the points of this sensor, at least a minute and at most the span.
+    int64_t firstShown = now;
+    for (const auto& p : points)
+        if (p.address == currentAddress_ && p.timeMs >= from) {
+            firstShown = p.timeMs;
+            break;
+        }
+    const int64_t axisFrom = std::max(from, std::min(firstShown, now - MinimumAxisMs));
+    axisTime_->setRange(QDateTime::fromMSecsSinceEpoch(axisFrom), QDateTime::fromMSecsSinceEpoch(now));
     const int columns = std::max(200, static_cast<int>(chHistory->plotArea().width()));
-    const double bucketMs = static_cast<double>(history_.Span()) / columns;
+    const double bucketMs = static_cast<double>(now - axisFrom) / columns;
 
     // Runs of one kind (signal in normal mode, level in alignment), each its own line.
     size_t signalIndex = 0, levelIndex = 0;
