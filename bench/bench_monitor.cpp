@@ -5,8 +5,10 @@
 //      configured read time-out;
 //  (c) CPU time of the veltconfig process while it polls one sensor for
 //      10 s, as a share of one core;
-//  (d) its resident memory while polling.
-// Last line: poll_ratio=… scan_ratio=… cpu_share=… rss_mb=…
+//  (d) its resident memory while polling;
+//  (e) the same program with the frame log and the signal history open:
+//      its polls per second against those of (c), and its CPU share.
+// Last line: poll_ratio=… scan_ratio=… cpu_share=… rss_mb=… poll_ratio_history=… cpu_share_history=…
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,6 +90,73 @@ size_t StatusQueries(const veltsim::SimLine& line)
     return n;
 }
 
+struct ProgramRun {
+    bool ok = false;
+    double cpuShare = 0;         // CPU time over wall time, one core = 1
+    double rssMb = 0;
+    double pollsPerSecond = 0;   // status requests the line carried
+};
+
+// veltconfig on its own simulated line with one sensor: the automatic search
+// finds it, then 10 s of polling are measured. viewers goes to VELTCONFIG_VIEWERS.
+ProgramRun RunProgram(const QString& veltconfig, const QString& viewers)
+{
+    ProgramRun run;
+    std::string error;
+    veltsim::SimLine live;
+    if (!live.Start(&error)) {
+        std::fprintf(stderr, "bench_monitor: %s\n", error.c_str());
+        return run;
+    }
+    veltsim::SimSensor first;
+    first.address = 0;
+    first.typeCode = 41;
+    live.AddSensor(first);
+    QTemporaryDir dir;
+    {
+        QFile ini(QDir(dir.path()).filePath("Settings.ini"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[General]\nLanguage=0\n[ReSearch]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n");   // straight into the automatic search
+    }
+    QProcess program;
+    program.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELTCONFIG_PORTS", QString("COM1=") + QString::fromStdString(live.DevicePath()));
+    if (!viewers.isEmpty())
+        env.insert("VELTCONFIG_VIEWERS", viewers);
+    program.setProcessEnvironment(env);
+    program.start(veltconfig, {});
+    if (!program.waitForStarted(10000)) {
+        std::fprintf(stderr, "bench_monitor: veltconfig did not start\n");
+        return run;
+    }
+    // The search probes all 32 addresses, then the worker polls.
+    QElapsedTimer wait;
+    wait.start();
+    live.ClearHeard();
+    while (StatusQueries(live) < 25 && wait.elapsed() < 60000)
+        QThread::msleep(100);
+    if (StatusQueries(live) < 25) {
+        std::fprintf(stderr, "bench_monitor: veltconfig never started polling\n");
+        program.kill();
+        return run;
+    }
+    const double cpuBefore = CpuSeconds(program.processId());
+    const size_t pollsBefore = StatusQueries(live);
+    QElapsedTimer window;
+    window.start();
+    QThread::msleep(10000);
+    const double seconds = static_cast<double>(window.elapsed()) / 1000.0;
+    run.cpuShare = (CpuSeconds(program.processId()) - cpuBefore) / seconds;
+    run.pollsPerSecond = static_cast<double>(StatusQueries(live) - pollsBefore) / seconds;
+    run.rssMb = RssMb(program.processId());
+    program.kill();
+    program.waitForFinished(5000);
+    run.ok = true;
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,57 +229,26 @@ int main(int argc, char** argv)
     if (none.found)
         std::fprintf(stderr, "bench_monitor: a sensor was found on the empty line\n");
 
-    // (c), (d) The program itself, polling one sensor for 10 s.
-    veltsim::SimLine live;
-    if (!live.Start(&error)) {
-        std::fprintf(stderr, "bench_monitor: %s\n", error.c_str());
+    // (c), (d) The program itself, polling one sensor for 10 s; (e) once
+    // more with the frame log and the signal history open.
+    const ProgramRun bare = RunProgram(veltconfig, {});
+    if (!bare.ok)
         return 1;
-    }
-    veltsim::SimSensor first;
-    first.address = 0;
-    first.typeCode = 41;
-    live.AddSensor(first);
-    QTemporaryDir dir;
-    {
-        QFile ini(QDir(dir.path()).filePath("Settings.ini"));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[General]\nLanguage=0\n[ReSearch]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n");   // straight into the automatic search
-    }
-    QProcess program;
-    program.setWorkingDirectory(dir.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VELTCONFIG_PORTS", QString("COM1=") + QString::fromStdString(live.DevicePath()));
-    program.setProcessEnvironment(env);
-    program.start(veltconfig, {});
-    if (!program.waitForStarted(10000)) {
-        std::fprintf(stderr, "bench_monitor: veltconfig did not start\n");
+    const ProgramRun viewers = RunProgram(veltconfig, QStringLiteral("framelog,history"));
+    if (!viewers.ok)
         return 1;
-    }
-    // The search probes all 32 addresses, then the worker polls.
-    QElapsedTimer wait;
-    wait.start();
-    live.ClearHeard();
-    while (StatusQueries(live) < 25 && wait.elapsed() < 60000)
-        QThread::msleep(100);
-    if (StatusQueries(live) < 25) {
-        std::fprintf(stderr, "bench_monitor: veltconfig never started polling\n");
-        program.kill();
-        return 1;
-    }
-    const double cpuBefore = CpuSeconds(program.processId());
-    QElapsedTimer window;
-    window.start();
-    QThread::msleep(10000);
-    const double cpuShare = (CpuSeconds(program.processId()) - cpuBefore) / (static_cast<double>(window.elapsed()) / 1000.0);
-    const double rss = RssMb(program.processId());
-    program.kill();
-    program.waitForFinished(5000);
+    const double cpuShare = bare.cpuShare;
+    const double rss = bare.rssMb;
 
     std::printf("exchange %.2f ms; polls %.2f/s against %.2f/s expected\n", exchangeMs, pollsPerSecond, expectedRate);
     std::printf("empty port searched in %.0f ms against 32 x %d ms\n", scanMs, scanTimeout);
-    std::printf("veltconfig polling: %.2f %% of one core, %.1f MB resident\n", cpuShare * 100.0, rss);
-    std::printf("poll_ratio=%.3f scan_ratio=%.3f cpu_share=%.4f rss_mb=%.1f\n", pollsPerSecond / expectedRate,
-                scanMs / (32.0 * scanTimeout), cpuShare, rss);
+    std::printf("veltconfig polling: %.2f %% of one core, %.1f MB resident, %.2f polls/s\n", cpuShare * 100.0, rss,
+                bare.pollsPerSecond);
+    std::printf("with frame log and history open: %.2f %% of one core, %.1f MB resident, %.2f polls/s\n",
+                viewers.cpuShare * 100.0, viewers.rssMb, viewers.pollsPerSecond);
+    std::printf("poll_ratio=%.3f scan_ratio=%.3f cpu_share=%.4f rss_mb=%.1f poll_ratio_history=%.3f "
+                "cpu_share_history=%.4f\n",
+                pollsPerSecond / expectedRate, scanMs / (32.0 * scanTimeout), cpuShare, rss,
+                viewers.pollsPerSecond / bare.pollsPerSecond, viewers.cpuShare);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The frame log and signal history windows of the main window: made hidden
 // with it, opened by their top-bar buttons and by Ctrl+L and Ctrl+H.
 #include <QShortcut>
+#include <QTimer>
 
 #include "app/Mainform.h"
 #include "app/State.h"
@@ -31,6 +32,16 @@ void TfrmMain::CreateViewers()
         auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), owner);
         connect(history, &QShortcut::activated, this, [this] { sbtHistoryClick(); });
     }
+    // VELTCONFIG_VIEWERS="framelog,history" opens them with the window, as a
+    // standing watch (and for the monitoring benchmark).
+    const QStringList open = qEnvironmentVariable("VELTCONFIG_VIEWERS").split(',', Qt::SkipEmptyParts);
+    if (!open.isEmpty())
+        QTimer::singleShot(0, this, [this, open] {
+            if (open.contains(QStringLiteral("framelog")))
+                Present(frmFrameLog);
+            if (open.contains(QStringLiteral("history")))
+                Present(frmHistory);
+        });
 }
 
 void TfrmMain::sbtFrameLogClick()
