@@ -141,6 +141,12 @@ TEST_F(Viewers, TopBarButtonsAndKeysOpenTheWindows)
     EXPECT_TRUE(window->frmFrameLog->isVisible());
     QTest::keyClick(window.get(), Qt::Key_H, Qt::ControlModifier);
     EXPECT_TRUE(window->frmHistory->isVisible());
+
+    // The top bar works on as before with the windows open.
+    window->sbtLang->click();
+    EXPECT_TRUE(window->sPanel13->isVisible());
+    window->sbtLang->click();
+    EXPECT_FALSE(window->sPanel13->isVisible());
 }
 
 TEST_F(Viewers, FrameLogShowsWhatTheLineCarriedInOrderWithItsMeaning)
