@@ -3,6 +3,7 @@
 // alarm follows their moving signal.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -118,6 +119,42 @@ TEST_F(FrameLog, TwoThreadsExchangingReportWholeExchangesNeverInterleaved)
         EXPECT_EQ(recorder.frames[i + 1].command, recorder.frames[i].command);
         EXPECT_EQ(recorder.frames[i + 1].result, ResultOk);
     }
+}
+
+TEST_F(FrameLog, RingCollectsWhileTwoThreadsExchange)
+{
+    FrameRing ring(50);   // small, so that it overflows while collecting
+    port.SetFrameObserver(&ring);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        ReplyData out{};
+        for (int i = 0; i < 60; ++i)
+            record.Query(3, SubStatus, 0, out);
+    });
+    std::thread other([&] {
+        ReplyData out{};
+        for (int i = 0; i < 60; ++i)
+            record.Identify(3, out);
+        done = true;
+    });
+    size_t added = 0, removed = 0, lost = 0;
+    const auto collect = [&] {
+        const auto c = ring.Collect();
+        added += c.added;
+        removed += c.removed;
+        lost += c.lost;
+        EXPECT_LE(ring.Size(), 50u);
+    };
+    while (!done || ring.Pending() > 0)
+        collect();
+    worker.join();
+    other.join();
+    port.SetFrameObserver(nullptr);
+    collect();
+    EXPECT_EQ(added + lost, 240u);   // every frame of 120 exchanges, kept or counted
+    EXPECT_EQ(ring.Size(), added - removed);
+    EXPECT_EQ(ring.FirstSequence(), removed);
+    EXPECT_EQ(ring.At(ring.Size() - 1).direction, FrameDirection::Received);
 }
 
 FrameRecord Request(const std::vector<uint8_t>& bytes)
