@@ -15,80 +15,86 @@ std::string Num(int v)
 
 std::string RequestMeaning(const FrameRecord& f)
 {
-    const std::string at = ", address " + Num(f.address);
+    const FrameTexts& t = frameTexts();
+    const std::string at = ", " + t.address + " " + Num(f.address);
     switch (f.command) {
     case CmdIdentify:
-        return "identify request" + at;
+        return t.identifyRequest + at;
     case CmdQuery:
         if (f.sub == SubInfo)
-            return "info request" + at;
+            return t.infoRequest + at;
         if (f.sub == SubStatus)
-            return (f.arg == 1 ? "status request (level)" : "status request") + at;
-        return "query " + Num(f.sub) + at;
+            return (f.arg == 1 ? t.levelRequest : t.statusRequest) + at;
+        return t.query + " " + Num(f.sub) + at;
     case CmdWriteSettings: {
         const uint8_t a = f.length == 8 ? f.bytes[3] : 0;
         const uint8_t b = f.length == 8 ? f.bytes[4] : 0;
-        return "settings write" + at + ": mode=" + Num(a >> 6) + " speed=" + Num((a >> 4) & 3) +
+        return t.settingsWrite + at + ": mode=" + Num(a >> 6) + " speed=" + Num((a >> 4) & 3) +
                " threshold=" + Num(a & 15) + " letter=" + Num(b & 7);
     }
     case CmdLineCommand:
         if (f.sub == LineSetSpeed)
-            return "line speed " + Num(BaudOfSpeedCode(f.arg)) + " baud" +
-                   (f.address == BroadcastAddress ? std::string(", all sensors") : at);
+            return t.lineSpeed + " " + Num(BaudOfSpeedCode(f.arg)) + " baud" +
+                   (f.address == BroadcastAddress ? ", " + t.allSensors : at);
         if (f.sub == LineSetAddress)
-            return "new address " + Num(f.arg) + at;
+            return t.newAddress + " " + Num(f.arg) + at;
         if (f.sub == LineResetAddress)
-            return "reset to address 0" + at;
-        return "line command " + Num(f.sub) + at;
+            return t.resetAddress + at;
+        return t.lineCommand + " " + Num(f.sub) + at;
     default:
-        return "command " + Num(f.command) + at;
+        return t.command + " " + Num(f.command) + at;
     }
 }
 
 std::string ReplyMeaning(const FrameRecord& f)
 {
+    const FrameTexts& t = frameTexts();
     if (f.result == ResultLinkError)
-        return f.length == 0 ? "no reply (time-out)"
-                             : "short reply (" + Num(f.length) + " of 8 bytes)";
+        return f.length == 0 ? t.noReply : t.shortReply + " (" + Num(f.length) + " " + t.bytesOf8 + ")";
     if (f.result == ResultBadCheck)
-        return "wrong check byte";
+        return t.wrongCheck;
     if (f.result == ResultBadLetter) {
         std::string letter(1, static_cast<char>(f.bytes[1]));
         if (f.bytes[1] < 0x20 || f.bytes[1] > 0x7E)
             letter = Num(f.bytes[1]);
-        return "wrong reply letter " + letter;
+        return t.wrongLetter + " " + letter;
     }
     if (f.result != ResultOk || f.length != 8)
-        return "reply, result " + Num(f.result);
+        return t.reply + ", " + t.result + " " + Num(f.result);
     const uint8_t d0 = f.bytes[3], d1 = f.bytes[4], d2 = f.bytes[5], d3 = f.bytes[6];
     switch (f.command) {
     case CmdIdentify: {
         const std::string model = ModelName(d0);
-        return "identify reply: type=" + Num(d0) + (model.empty() ? std::string() : " " + model);
+        return t.identifyReply + ": type=" + Num(d0) + (model.empty() ? std::string() : " " + model);
     }
     case CmdQuery:
         if (f.sub == SubInfo)
-            return "info reply: firmware=" + Num(d0) + "." + Num(d1) + " hardware=" + Num(d3);
+            return t.infoReply + ": firmware=" + Num(d0) + "." + Num(d1) + " hardware=" + Num(d3);
         if (f.sub == SubStatus) {
-            std::string s = "status reply: alarm=" + Num((d1 >> 3) & 1) +
-                            (LevelFlag(d1) ? " level=" : " signal=") + Num(d2) +
-                            " threshold=" + Num(d0 & 15);
+            std::string s = t.statusReply + ": alarm=" + Num((d1 >> 3) & 1) +
+                            (LevelFlag(d1) ? " level=" : " signal=") + Num(d2) + " threshold=" + Num(d0 & 15);
             if ((d0 >> 6) != 0)
                 s += " mode=" + Num(d0 >> 6);
             return s;
         }
-        return "query reply";
+        return t.queryReply;
     case CmdWriteSettings:
-        return "settings reply: mode=" + Num(d0 >> 6) + " speed=" + Num((d0 >> 4) & 3) +
+        return t.settingsReply + ": mode=" + Num(d0 >> 6) + " speed=" + Num((d0 >> 4) & 3) +
                " threshold=" + Num(d0 & 15) + " letter=" + Num(d1 & 7);
     case CmdLineCommand:
-        return "line command reply";
+        return t.lineReply;
     default:
-        return "reply";
+        return t.reply;
     }
 }
 
 } // namespace
+
+FrameTexts& frameTexts()
+{
+    static FrameTexts texts;
+    return texts;
+}
 
 std::string FrameHex(const FrameRecord& f)
 {
@@ -109,7 +115,7 @@ std::string DescribeFrame(const FrameRecord& f)
         return ReplyMeaning(f);
     std::string s = RequestMeaning(f);
     if (f.result != 0)
-        s += " (not written)";
+        s += " (" + frameTexts().notWritten + ")";
     return s;
 }
 

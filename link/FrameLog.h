@@ -46,6 +46,40 @@ public:
     virtual void OnFrame(const FrameRecord& frame) = 0;
 };
 
+// The words of the meanings. English unless the window's text table sets
+// them (on the window thread, which is also the one that formats); veltctl
+// keeps the English ones. The key=value figures are the same in every language.
+struct FrameTexts {
+    std::string identifyRequest = "identify request";
+    std::string infoRequest = "info request";
+    std::string statusRequest = "status request";
+    std::string levelRequest = "status request (level)";
+    std::string query = "query";
+    std::string settingsWrite = "settings write";
+    std::string lineSpeed = "line speed";
+    std::string allSensors = "all sensors";
+    std::string newAddress = "new address";
+    std::string resetAddress = "reset to address 0";
+    std::string lineCommand = "line command";
+    std::string command = "command";
+    std::string address = "address";
+    std::string notWritten = "not written";
+    std::string noReply = "no reply (time-out)";
+    std::string shortReply = "short reply";
+    std::string bytesOf8 = "of 8 bytes";
+    std::string wrongCheck = "wrong check byte";
+    std::string wrongLetter = "wrong reply letter";
+    std::string result = "result";
+    std::string identifyReply = "identify reply";
+    std::string infoReply = "info reply";
+    std::string statusReply = "status reply";
+    std::string queryReply = "query reply";
+    std::string settingsReply = "settings reply";
+    std::string lineReply = "line command reply";
+    std::string reply = "reply";
+};
+FrameTexts& frameTexts();
+
 // The bytes in hexadecimal, blank-separated ("03 02 03 00 00 00 00 1D").
 std::string FrameHex(const FrameRecord& frame);
 // What the frame means: "status request, address 3",

@@ -84,6 +84,33 @@ void TfrmMain::ApplyLanguage(int language)
     recordTexts().modelTransmitter = msgModelTransmitter.toStdString();
     recordTexts().firmwarePrefix = msgFirmwarePrefix.toStdString();
 
+    frameTexts().identifyRequest = msgFrameIdentifyRequest.toStdString();
+    frameTexts().infoRequest = msgFrameInfoRequest.toStdString();
+    frameTexts().statusRequest = msgFrameStatusRequest.toStdString();
+    frameTexts().levelRequest = msgFrameLevelRequest.toStdString();
+    frameTexts().query = msgFrameQuery.toStdString();
+    frameTexts().settingsWrite = msgFrameSettingsWrite.toStdString();
+    frameTexts().lineSpeed = msgFrameLineSpeed.toStdString();
+    frameTexts().allSensors = msgFrameAllSensors.toStdString();
+    frameTexts().newAddress = msgFrameNewAddress.toStdString();
+    frameTexts().resetAddress = msgFrameResetAddress.toStdString();
+    frameTexts().lineCommand = msgFrameLineCommand.toStdString();
+    frameTexts().command = msgFrameCommand.toStdString();
+    frameTexts().address = msgFrameAddress.toStdString();
+    frameTexts().notWritten = msgFrameNotWritten.toStdString();
+    frameTexts().noReply = msgFrameNoReply.toStdString();
+    frameTexts().shortReply = msgFrameShortReply.toStdString();
+    frameTexts().bytesOf8 = msgFrameBytesOf8.toStdString();
+    frameTexts().wrongCheck = msgFrameWrongCheck.toStdString();
+    frameTexts().wrongLetter = msgFrameWrongLetter.toStdString();
+    frameTexts().result = msgFrameResult.toStdString();
+    frameTexts().identifyReply = msgFrameIdentifyReply.toStdString();
+    frameTexts().infoReply = msgFrameInfoReply.toStdString();
+    frameTexts().statusReply = msgFrameStatusReply.toStdString();
+    frameTexts().queryReply = msgFrameQueryReply.toStdString();
+    frameTexts().settingsReply = msgFrameSettingsReply.toStdString();
+    frameTexts().lineReply = msgFrameLineReply.toStdString();
+    frameTexts().reply = msgFrameReply.toStdString();
     frmFrameLog->ApplyTexts();
     frmHistory->ApplyTexts();
 

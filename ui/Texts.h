@@ -11,7 +11,14 @@
     X(msgSaveFailed) X(msgHistoryTitle) X(msgHistorySignal) X(msgHistoryThreshold) \
     X(msgHistoryLevel) X(msgHistoryAlarm) X(msgHistoryTime) X(msgWalkStart) X(msgWalkStop) \
     X(msgWalkNumber) X(msgWalkAlarms) X(msgWalkFirstAlarm) X(msgWalkMargin) X(msgSaveCsv) \
-    X(msgSavePng)
+    X(msgSavePng) \
+    X(msgFrameIdentifyRequest) X(msgFrameInfoRequest) X(msgFrameStatusRequest) \
+    X(msgFrameLevelRequest) X(msgFrameQuery) X(msgFrameSettingsWrite) X(msgFrameLineSpeed) \
+    X(msgFrameAllSensors) X(msgFrameNewAddress) X(msgFrameResetAddress) X(msgFrameLineCommand) \
+    X(msgFrameCommand) X(msgFrameAddress) X(msgFrameNotWritten) X(msgFrameNoReply) \
+    X(msgFrameShortReply) X(msgFrameBytesOf8) X(msgFrameWrongCheck) X(msgFrameWrongLetter) \
+    X(msgFrameResult) X(msgFrameIdentifyReply) X(msgFrameInfoReply) X(msgFrameStatusReply) \
+    X(msgFrameQueryReply) X(msgFrameSettingsReply) X(msgFrameLineReply) X(msgFrameReply)
 
 #define VELT_MESSAGE_KEYS(X) \
     X(msgConnectionFailed) X(msgCommError) X(msgNorm) X(msgAlarm) X(msgSignalOverThreshold) \

@@ -412,9 +412,15 @@ TEST_F(Viewers, WindowsSurviveASensorSwitchALanguageChangeAndTheFailureLimit)
     EXPECT_EQ(history.windowTitle(), "Signalverlauf");
     EXPECT_EQ(history.btWalk->text(), "Begehung starten");
     EXPECT_EQ(history.tbWalks->horizontalHeaderItem(3)->text(), "Kleinster Abstand");
+    ASSERT_TRUE(WaitPolls(2));
+    const QStringList german = Lines();
+    EXPECT_GE(german.filter("Statusantwort: alarm=0 signal=90 threshold=2").size(), 3);
+    EXPECT_GE(german.filter("Statusanfrage, Adresse 17").size(), 3);
     window->SelectLanguage(0, "image/28flag_great_britain.bmp");
     EXPECT_EQ(window->frmFrameLog->windowTitle(), "Frame log");
     EXPECT_EQ(history.btSavePng->text(), "Save PNG...");
+    EXPECT_TRUE(Lines().last().contains("status reply: alarm=0 signal=90 threshold=2") ||
+                Lines().last().contains("status reply: alarm=0 level=")) << Lines().last().toStdString();
 
     // The line falls silent: the log shows the time-outs up to the end, the
     // history takes no point for a failed poll.
