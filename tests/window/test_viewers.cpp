@@ -350,7 +350,9 @@ TEST_F(Viewers, WalkWithTwoAlarmsReportsTwoAndItsMarginAndSavesThem)
     const auto first = std::find_if(points.begin(), points.end(),
                                     [&](const HistoryPoint& p) { return p.timeMs >= w.startMs && p.alarm; });
     ASSERT_NE(first, points.end());
-    EXPECT_EQ(first->signal, 100);
+    // Its signal is the walk's 100, or the 80 before it when a level poll
+    // (which carries the alarm but no signal) came in between.
+    EXPECT_TRUE(first->signal == 100 || first->signal == 80) << first->signal;
     EXPECT_EQ(first->timeMs - w.startMs, w.firstAlarmMs);
 
     // Shown in the table, a row per walk.
@@ -412,15 +414,20 @@ TEST_F(Viewers, WindowsSurviveASensorSwitchALanguageChangeAndTheFailureLimit)
     EXPECT_EQ(history.windowTitle(), "Signalverlauf");
     EXPECT_EQ(history.btWalk->text(), "Begehung starten");
     EXPECT_EQ(history.tbWalks->horizontalHeaderItem(3)->text(), "Kleinster Abstand");
-    ASSERT_TRUE(WaitPolls(2));
+    ASSERT_TRUE(WaitFor([&] { return Lines().filter("Statusantwort: alarm=0 signal=90 threshold=2").size() >= 3; },
+                        10000));
     const QStringList german = Lines();
-    EXPECT_GE(german.filter("Statusantwort: alarm=0 signal=90 threshold=2").size(), 3);
+    // Every line speaks German now, those before the change too.
     EXPECT_GE(german.filter("Statusanfrage, Adresse 17").size(), 3);
+    EXPECT_GE(german.filter("Identifizierungsantwort: type=42 TORVAN-A100").size(), 2);
+    EXPECT_EQ(german.filter("status").size(), 0);
     window->SelectLanguage(0, "image/28flag_great_britain.bmp");
     EXPECT_EQ(window->frmFrameLog->windowTitle(), "Frame log");
     EXPECT_EQ(history.btSavePng->text(), "Save PNG...");
-    EXPECT_TRUE(Lines().last().contains("status reply: alarm=0 signal=90 threshold=2") ||
-                Lines().last().contains("status reply: alarm=0 level=")) << Lines().last().toStdString();
+    const QStringList english = Lines();   // older lines turn back to English too
+    EXPECT_GE(english.filter("status reply: alarm=0 signal=90 threshold=2").size(),
+              german.filter("Statusantwort: alarm=0 signal=90 threshold=2").size());
+    EXPECT_EQ(english.filter("Statusantwort").size(), 0);
 
     // The line falls silent: the log shows the time-outs up to the end, the
     // history takes no point for a failed poll.
