@@ -68,13 +68,18 @@ shown=$(cd "$work/menu" && PATH="$usr/bin:$PATH" HOME="$work/home" XDG_DATA_HOME
 [ "$shown" = shown ] || fail "the menu entry's command ($exec_line) did not start the window"
 [ -f "$work/data/veltconfig/Settings.ini" ] || fail "no Settings.ini in \$XDG_DATA_HOME/veltconfig"
 [ ! -e "$work/menu/Settings.ini" ] || fail "the menu start wrote into the current directory"
-# ... else ~/.local/share/veltconfig, made on the first start, kept on the next.
-for _ in 1 2; do
-  shown=$(cd "$work/menu" && PATH="$usr/bin:$PATH" HOME="$work/home" VELTCONFIG_QUIT_WHEN_SHOWN=1 \
-          sh -c "$exec_line" 2>/dev/null)
-  [ "$shown" = shown ] || fail "the menu entry did not start without XDG_DATA_HOME"
-done
-[ -f "$work/home/.local/share/veltconfig/Settings.ini" ] || fail "no Settings.ini in ~/.local/share/veltconfig"
+# ... else ~/.local/share/veltconfig, made on the first start ...
+menu_start() {
+  (cd "$work/menu" && PATH="$usr/bin:$PATH" HOME="$work/home" VELTCONFIG_QUIT_WHEN_SHOWN=1 sh -c "$exec_line" 2>/dev/null)
+}
+[ "$(menu_start)" = shown ] || fail "the menu entry did not start without XDG_DATA_HOME"
+settings=$work/home/.local/share/veltconfig/Settings.ini
+[ -f "$settings" ] || fail "no Settings.ini in ~/.local/share/veltconfig"
+# ... and read there on the next start: it writes the search-dialog key again
+# ("00" becomes "0"), so no dialog stops this unattended start.
+printf '[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf = 00\n' >> "$settings"
+[ "$(menu_start)" = shown ] || fail "the second start from the menu did not show the window"
+grep -qx $'\xd0\xa2\xd0\xb8\xd0\xbf = 0' "$settings" || fail "the second start did not use $settings: $(cat "$settings")"
 report=$(cd / && HOME="$work/home" "$usr/bin/veltconfig" --user-folder --check-install) || fail "$report"
 grep -qxF "settings	Settings.ini	$work/home/.local/share/veltconfig/Settings.ini" <<<"$report" || fail "$report"
 # A folder that cannot be made is an error, not a start somewhere else.
