@@ -323,7 +323,10 @@ int RunVeltctl(const std::vector<std::string>& args, std::ostream& out, std::ost
         // --check: the table on standard output, what to do about each
         // port that is not ok on standard error.
         bool allOk = true;
-        for (const auto& p : ListSerialPorts()) {
+        const auto ports = ListSerialPorts();
+        if (options->check && ports.empty())
+            err << "veltctl: " << DoctorTextsOfSet(0).noAdapters << "\n";
+        for (const auto& p : ports) {
             out << p.Name() << "\t" << p.device;
             if (options->check) {
                 const PortDiagnosis d = DiagnosePort(p);

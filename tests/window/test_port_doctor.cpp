@@ -105,8 +105,9 @@ TEST_F(PortDoctorWindow, ManualSearchSaysWhyThePortWouldNotOpen)
         EXPECT_EQ(window->lbDetectSensor->text(), msgSearchNotFoundManual);
         EXPECT_EQ(window->lbPortAdvice->text(), c.advice);
         EXPECT_EQ(window->lbPortAdvice->isVisibleTo(window.get()), !c.advice.isEmpty());
-        if (!c.advice.isEmpty())
+        if (!c.advice.isEmpty()) {
             EXPECT_GT(window->lbPortAdvice->y(), window->lbDetectSensor->y());
+        }
         // Another port is another question: the advice goes.
         window->cbComPort->setEditText("COM1");
         EXPECT_FALSE(window->lbPortAdvice->isVisibleTo(window.get()));
@@ -200,8 +201,9 @@ TEST_F(PortDoctorWindow, PortListsFollowAdaptersPluggedInAfterTheStart)
 
 // ---- no permission, as the unprivileged user nobody ----
 
-// Runs inside a child process as nobody (see below); skipped otherwise.
-TEST_F(PortDoctorWindow, NoPermissionIsExplainedToTheUser)
+// Runs only inside the child process as nobody (see below): disabled in
+// ordinary runs.
+TEST_F(PortDoctorWindow, DISABLED_NoPermissionIsExplainedToTheUser)
 {
     const QString device = qEnvironmentVariable("VELTCONFIG_TEST_DENIED_DEVICE");
     if (device.isEmpty())
@@ -232,7 +234,8 @@ TEST_F(PortDoctorWindow, NoPermissionAsAnUnprivilegedUser)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start("/usr/bin/setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
                                      QCoreApplication::applicationFilePath(),
-                                     "--gtest_filter=PortDoctorWindow.NoPermissionIsExplainedToTheUser"});
+                                     "--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=PortDoctorWindow.DISABLED_NoPermissionIsExplainedToTheUser"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
