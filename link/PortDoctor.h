@@ -72,7 +72,8 @@ PortDiagnosis DiagnoseOpenFailure(int number, const std::string& device, int err
                                   const DoctorPaths& paths = {});
 
 // Other processes (not this one) that have the device open, or hold a lock
-// on it, by pid; empty when none is found.
+// on it, by pid; empty when none is found. For a pseudo-terminal the process
+// that holds its master (a simulated line) is its far end, not a holder.
 std::vector<PortHolder> FindHolders(const std::string& device, const DoctorPaths& paths = {});
 
 // The adapters under the by-id folder whose device exists, by name.
