@@ -236,18 +236,22 @@ PortDiagnosis DiagnoseOpenFailure(int number, const std::string& device, int err
         return d;
     }
     if (error == EACCES || error == EPERM) {
-        d.state = PortState::NoPermission;
         struct stat st{};
-        if (::stat(device.c_str(), &st) == 0) {
-            const group* gr = getgrgid(st.st_gid);
-            d.group = gr ? gr->gr_name : std::to_string(st.st_gid);
-            const passwd* pw = getpwuid(st.st_uid);
-            d.owner = pw ? pw->pw_name : std::to_string(st.st_uid);
-            d.groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-            bool listed = false, inSession = false;
-            GroupMembership(st.st_gid, listed, inSession);
-            d.inGroupNotInSession = listed && !inSession;
+        if (::stat(device.c_str(), &st) != 0) {
+            // Not even its mode may be read (a folder on the way is closed).
+            d.state = PortState::Failed;
+            d.reason = std::strerror(error);
+            return d;
         }
+        d.state = PortState::NoPermission;
+        const group* gr = getgrgid(st.st_gid);
+        d.group = gr ? gr->gr_name : std::to_string(st.st_gid);
+        const passwd* pw = getpwuid(st.st_uid);
+        d.owner = pw ? pw->pw_name : std::to_string(st.st_uid);
+        d.groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+        bool listed = false, inSession = false;
+        GroupMembership(st.st_gid, listed, inSession);
+        d.inGroupNotInSession = listed && !inSession;
         return d;
     }
     if (error == EBUSY || error == EWOULDBLOCK) {

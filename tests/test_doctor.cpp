@@ -304,15 +304,24 @@ TEST_F(AsNobody, ModeAndMembershipChooseTheRemedy)
     ASSERT_EQ(chmod(ownerOnly.Path().c_str(), 0600), 0);
     // nogroup is nobody's own group; this session runs in dialout instead.
     GiveToGroup(notInSession.Path(), "nogroup", 0660);
-    const std::string ports = "VELTCONFIG_PORTS=COM1=" + ownerOnly.Path() + ";COM2=" + notInSession.Path();
+    // A device behind a folder this user may not enter: not even its mode can be read.
+    PtyPair hidden;
+    ScratchDir scratch;
+    fs::create_directory(scratch / "closed");
+    chmod((scratch / "closed").c_str(), 0700);
+    fs::create_symlink(hidden.Path(), scratch / "closed/tty");
+    const std::string ports = "VELTCONFIG_PORTS=COM1=" + ownerOnly.Path() + ";COM2=" + notInSession.Path() +
+                              ";COM3=" + (scratch / "closed/tty");
     const Output o = RunAsNobody({VELTCTL_PATH, "ports", "--check"}, "dialout", {ports});
     EXPECT_EQ(o.out, "COM1\t" + ownerOnly.Path() + "\t-\tno permission\n" +
-                     "COM2\t" + notInSession.Path() + "\t-\tno permission\n");
+                     "COM2\t" + notInSession.Path() + "\t-\tno permission\n" +
+                     "COM3\t" + (scratch / "closed/tty") + "\t-\terror: Permission denied\n");
     EXPECT_EQ(o.err, "veltctl: COM1:\n  No permission to open " + ownerOnly.Path() +
                          ": only its owner root may use it. Ask the administrator for access.\n"
                          "veltctl: COM2:\n  No permission to open " + notInSession.Path() +
                          ": only the group nogroup may use it.\n"
-                         "  You are in the group nogroup already, but this session is not: log out and log in again.\n");
+                         "  You are in the group nogroup already, but this session is not: log out and log in again.\n"
+                         "veltctl: COM3:\n  " + (scratch / "closed/tty") + " cannot be opened: Permission denied\n");
 }
 
 } // namespace
