@@ -5,11 +5,9 @@
 
 #include <atomic>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "SimFixture.h"
-#include "cli/Veltctl.h"
 #include "link/FrameRing.h"
 #include "monitor/Threshold.h"
 
@@ -36,7 +34,7 @@ protected:
     {
         SimLineFixture::SetUp();
         line.AddSensor(KnownReceiver(3));
-        OpenChannel();
+        OpenChannel(4, 300);   // the working line's time-out: a loaded machine answers late
         port.SetFrameObserver(&recorder);
     }
     Recorder recorder;
@@ -273,7 +271,7 @@ protected:
         s.signalValue = 40;
         s.thresholdStep = 8;
         line.AddSensor(s);
-        OpenChannel();
+        OpenChannel(4, 300);   // the working line's time-out: a loaded machine answers late
     }
     // Signal and alarm of one status reply.
     std::pair<int, int> Poll(uint8_t arg = 0)
@@ -324,32 +322,6 @@ TEST_F(MovingSignal, SweepRaisesAndClearsTheAlarmAtTheThreshold)
     // Still again: the alarm is what was set.
     line.Update(1, [](veltsim::SimSensor& s) { s.sweep = false; s.signalValue = 200; s.alarm = false; });
     EXPECT_EQ(Poll(), std::make_pair(200, 0));
-}
-
-TEST_F(MovingSignal, VeltctlTracePrintsTheFramesOnStandardError)
-{
-    port.Close();   // veltctl opens the line itself
-    const std::string ports = "COM3=" + line.DevicePath();
-    setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
-    std::ostringstream out, err;
-    EXPECT_EQ(RunVeltctl({"--trace", "status", "COM3", "1"}, out, err), 0);
-    std::vector<std::string> lines;
-    std::istringstream in(err.str());
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l.substr(std::min<size_t>(l.size(), 12)));   // without the time
-    const std::vector<std::string> expected{
-        " \u2192 01 02 02 00 00 00 00 D0  info request, address 1",
-        " \u2190 01 42 02 02 03 00 01 18  info reply: firmware=2.3 hardware=1",
-        " \u2192 01 02 03 00 00 00 00 1D  status request, address 1",
-        " \u2190 01 42 03 18 C3 28 64 48  status reply: alarm=0 signal=40 threshold=8",
-    };
-    EXPECT_EQ(lines, expected);
-    EXPECT_NE(out.str().find("signalValue=40"), std::string::npos);   // the output is unchanged
-
-    err.str("");
-    EXPECT_EQ(RunVeltctl({"status", "--trace", "COM3", "1"}, out, err), ExitUsage);
-    EXPECT_NE(err.str().find("--trace goes before the command"), std::string::npos);
-    unsetenv("VELTCONFIG_PORTS");
 }
 
 } // namespace

@@ -65,6 +65,30 @@ TEST_F(Veltctl, PortsListsTheConfiguredLines)
     EXPECT_EQ(out.str(), "COM3\t" + line.DevicePath() + "\nCOM8\t/dev/veltconfig-missing\n");
 }
 
+TEST_F(Veltctl, TracePrintsEveryFrameOnStandardError)
+{
+    EXPECT_EQ(Run({"--trace", "status", "COM3", "1"}), ExitOk);
+    std::vector<std::string> lines;
+    std::istringstream in(err.str());
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l.substr(std::min<size_t>(l.size(), 12)));   // without the time
+    const std::vector<std::string> expected{
+        " \u2192 01 02 02 00 00 00 00 D0  info request, address 1",
+        " \u2190 01 42 02 02 03 00 00 46  info reply: firmware=2.3 hardware=0",
+        " \u2192 01 02 03 00 00 00 00 1D  status request, address 1",
+        " \u2190 01 42 03 1A CB 4D 64 CF  status reply: alarm=1 signal=77 threshold=10",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_NE(out.str().find("signalValue=77"), std::string::npos);   // the output is unchanged
+
+    // A sensor that does not answer: the time-out is in the trace too.
+    EXPECT_EQ(Run({"--trace", "identify", "COM3", "5", "--timeout", "50"}), ExitNoAnswer);
+    EXPECT_NE(err.str().find("no reply (time-out)"), std::string::npos);
+
+    EXPECT_EQ(Run({"status", "--trace", "COM3", "1"}), ExitUsage);
+    EXPECT_NE(err.str().find("--trace goes before the command"), std::string::npos);
+}
+
 TEST_F(Veltctl, UsageErrorsAndFailuresHaveTheirExitStatus)
 {
     line.AddSensor(Sensor(5, 41));
@@ -86,6 +110,9 @@ TEST_F(Veltctl, UsageErrorsAndFailuresHaveTheirExitStatus)
         {{"status", "COM3", "5"}, 1, "bad check byte"},
         {{"identify", "COM3", "12"}, 1, "no answer"},    // the transmitter listens at 1200 baud
         {{"identify", "COM8", "1"}, 1, "No such file"},
+        {{"ports", "--check", "COM3"}, 2, "no arguments"},
+        {{"ports", "--level"}, 2, "only --check"},
+        {{"status", "COM3", "1", "--check"}, 2, "--check goes with ports"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -94,9 +121,25 @@ TEST_F(Veltctl, UsageErrorsAndFailuresHaveTheirExitStatus)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         const std::string reason = err.str();
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
-        EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << reason;
+        // One line of reason; a port that does not open adds what to do about it.
+        const auto lines = std::count(reason.begin(), reason.end(), '\n');
+        if (c.reason == "No such file") {
+            EXPECT_NE(reason.find("\n  /dev/veltconfig-missing is not there: the adapter is not plugged in.\n"),
+                      std::string::npos) << reason;
+            EXPECT_EQ(lines, 3) << reason;
+        } else {
+            EXPECT_EQ(lines, 1) << reason;
+        }
         EXPECT_TRUE(out.str().empty());
     }
+}
+
+TEST_F(Veltctl, PortCheckWithoutAnyPortSaysNoAdapterIsPluggedIn)
+{
+    setenv("VELTCONFIG_PORTS", "", 1);
+    EXPECT_EQ(Run({"ports", "--check"}), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "veltctl: No serial adapter is plugged in.\n");
 }
 
 TEST_F(Veltctl, HelpPrintsUsage)
