@@ -37,10 +37,14 @@ void TfrmMain::CreateViewers()
     const QStringList open = qEnvironmentVariable("VELTCONFIG_VIEWERS").split(',', Qt::SkipEmptyParts);
     if (!open.isEmpty())
         QTimer::singleShot(0, this, [this, open] {
-            if (open.contains(QStringLiteral("framelog")))
-                Present(frmFrameLog);
-            if (open.contains(QStringLiteral("history")))
-                Present(frmHistory);
+            // Beside the main window, without taking its focus.
+            for (auto [name, viewer] : {std::pair<QString, QWidget*>{QStringLiteral("framelog"), frmFrameLog},
+                                        std::pair<QString, QWidget*>{QStringLiteral("history"), frmHistory}})
+                if (open.contains(name)) {
+                    viewer->setAttribute(Qt::WA_ShowWithoutActivating);
+                    viewer->show();
+                    viewer->setAttribute(Qt::WA_ShowWithoutActivating, false);
+                }
         });
 }
 
