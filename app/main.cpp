@@ -13,8 +13,9 @@ int main(int argc, char** argv)
 {
     StaticStart();
     VeltApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Config Veltrana series");
     QApplication::setApplicationName("veltconfig");
+    // The title of message boxes and the task bar entry; no window's title carries it.
+    SetApplicationTitle("Config Veltrana series");
     ApplySkin(app);
     try {
         TfrmMain frmMain;
