@@ -76,6 +76,8 @@ void TfrmMain::ConnectHandlers()
     connect(btNext3, &QAbstractButton::clicked, this, [this] { btNext2Click(); });
     connect(TimerSearch, &QTimer::timeout, this, [this] { TimerSearchTimer(); });
     connect(Timer4, &QTimer::timeout, this, [this] { Timer4Timer(); });
+    connect(StatusBar1, &TStatusBar::clicked, this, [this] { StatusBar1Click(); });
+    connect(TimerUpgrade, &QTimer::timeout, this, [this] { TimerUpgradeTimer(); });
 
     // Searches.
     connect(btStart, &QAbstractButton::clicked, this, [this] { btStartClick(); });

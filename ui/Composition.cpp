@@ -213,10 +213,12 @@ void TfrmMain::Compose()
     lbOnlyTX->setFont(WindowFont(16, true));
     lbDetectSensor->setFont(WindowFont(12, true));
     SetFontColor(lbDetectSensor, clRed);
-    for (auto* label : {lbPercent10, lbPercent20, lbPercent40, lbPercent60, lbPercent80, lbPercent100,
-                        lbStepPercent10, lbStepPercent20, lbStepPercent40, lbStepPercent60, lbStepPercent80,
-                        lbStepPercent100})
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Scale figures: the marks stand in the right part of the labels' places,
+    // so the figures keep to the left part; the 100 ends where the others do.
+    for (auto* label : {lbPercent10, lbPercent20, lbPercent40, lbPercent60, lbPercent80, lbStepPercent10,
+                        lbStepPercent20, lbStepPercent40, lbStepPercent60, lbStepPercent80, lbStepPercent100})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbPercent100->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (auto* label : {lb0, lb3})
         label->setFont(WindowFont(12, true));
     shState->SetBrushColor(clSilver);
@@ -233,6 +235,10 @@ void TfrmMain::Compose()
         if (button->parentWidget() == sPanel13)
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
+    // The threshold lines are wider than their picture (their captions line
+    // up on them); they let the clicks through to the gauge and the panel.
+    for (auto* line : {Image2, imTresStep})
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (auto* image : {Image3}) {
         image->setCursor(Qt::PointingHandCursor);
         image->setAlignment(Qt::AlignCenter);
