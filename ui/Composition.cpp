@@ -95,6 +95,38 @@ const char* const kHints[][2] = {
     {"sbtClose", "Выход"},
 };
 
+// Loads a design picture when its control is first shown. At start nearly
+// every screen is hidden, and the start does not read pictures nobody sees.
+// A picture loaded in the meantime by the program (a flag, the sound button)
+// is kept.
+class PictureOnShow : public QObject {
+public:
+    PictureOnShow(QWidget* control, const char* file) : QObject(control), file_(file)
+    {
+        control->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* control = static_cast<QWidget*>(watched);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            if (button->icon().isNull())
+                LoadGlyph(button, DataPath(file_), nullptr);
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            if (label->pixmap().isNull())
+                LoadPicture(label, DataPath(file_), nullptr);
+        }
+        control->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QString file_;
+};
+
 } // namespace
 
 QTimer* TfrmMain::MakeTimer(const char* name, int interval)
@@ -244,13 +276,14 @@ void TfrmMain::Compose()
         image->setAlignment(Qt::AlignCenter);
     }
 
-    // Pictures and glyphs; a missing data file leaves the control plain.
+    // Pictures and glyphs, read when first shown; a missing data file leaves
+    // the control plain.
     for (const auto& p : kPictures)
-        if (auto* label = findChild<QLabel*>(p.control))
-            LoadPicture(label, DataPath(p.file), nullptr);
+        if (auto* control = findChild<QWidget*>(p.control))
+            new PictureOnShow(control, p.file);
     for (const auto& g : kGlyphs)
-        if (auto* button = findChild<QAbstractButton*>(g.control))
-            LoadGlyph(button, DataPath(g.file), nullptr);
+        if (auto* control = findChild<QWidget*>(g.control))
+            new PictureOnShow(control, g.file);
     for (const auto& h : kHints)
         if (auto* w = findChild<QWidget*>(h[0]))
             w->setToolTip(QString::fromUtf8(h[1]));

@@ -291,7 +291,7 @@ void TfrmMain::LayoutSteps(int language)
     imTresStep->move(L(cStepZone1), ThresholdLineTop(cStepZone1));
     RightAt(imStepSlider, L(cStepZone1) - 3);
     RightAt(lbStepTres_new, Right(imTresStep));
-    SetT(lbStepTres_new, T(imTresStep) - 18);
+    SetT(lbStepTres_new, T(imTresStep) - 18 - H(lbStepTres_new));
     {
         QWidget* const labels[] = {lbStepPercent10, lbStepPercent20, lbStepPercent40,
                                    lbStepPercent60, lbStepPercent80, lbStepPercent100};
@@ -435,7 +435,7 @@ void TfrmMain::PlaceGaugeScale(int percent100Left, int language)
     SetL(PaintBox1, L(cZone1));
     Image2->move(L(cZone1), ThresholdLineTop(cZone1));
     RightAt(imSlider, L(cZone1) - 3);
-    SetT(lbTreshold, T(Image2) - 18);
+    SetT(lbTreshold, T(Image2) - 18 - H(lbTreshold));   // its caption 18 above it
     if (maximised) {
         RightAt(lbTreshold, Right(Image2) - (language == 2 ? 15 : 20));
     } else {

@@ -174,7 +174,7 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                 {"lbPercent10", 'T', gaugeT + gaugeH - 7 - 10}, {"lbPercent20", 'T', gaugeT + gaugeH - 17 - 60},
                 {"imScale1", 'T', gaugeT + gaugeH - 77 + 14 - 14},
                 {"lbPercent100", 'T', gaugeT + gaugeH - 17 - 60 - 4 * 70},
-                {"Image2", 'T', lineT}, {"lbTreshold", 'T', lineT - 18},
+                {"Image2", 'T', lineT}, {"lbTreshold", 'T', lineT - 18 - W("lbTreshold")->height()},
                 {"lbTreshold", 'L', thresholdRight - thresholdW}, {"imSlider", 'L', gaugeL - 3 - 16},
                 // Wizard and alignment page.
                 {"lbHint", 'T', hintT}, {"btNextStep", 'T', stepButtonT}, {"btBack", 'T', stepButtonT},
