@@ -79,6 +79,12 @@ public:
     // ---- composition and layout (ui/) ----
     void FormResize();
     void ApplyLayout(int language);
+    void LayoutSteps(int language);
+    void PlaceColumns(int margin);
+    void PlaceGaugeScale(int percent100Left, int language);
+    static void StackScale(QWidget* const (&labels)[6], QWidget* const (&marks)[5], QWidget* percentSign,
+                           const QWidget* gauge);
+    static int ThresholdLineTop(const QWidget* gauge);
 
     // ---- About box and links (ui/) ----
     void sbtAboutProgrammClick();
@@ -86,6 +92,9 @@ public:
 
     // ---- update check (ui/) ----
     void CheckForUpdate();
+    void StatusBar1Click();
+    void TimerUpgradeTimer();
+    QString downloadPage;            // where a click on a "new version" status bar leads
 
     // ---- searches (discovery/) ----
     bool ShowSearchKindDialog(bool afterLanguageChoice);

@@ -13,7 +13,8 @@ public:
     // anything else) is reported through messageBoxes().ShowError with the
     // active window as parent and what() as text (empty for a foreign
     // exception). The rest of that handler is skipped and the event counts
-    // as handled.
+    // as handled. A widget that stays hidden when its window is shown is
+    // styled (polished) when it is first shown itself.
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

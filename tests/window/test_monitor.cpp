@@ -325,7 +325,8 @@ TEST_F(Monitor, OneSensorNoteFollowsTheLanguage)
     SearchAt("1");
     window->SelectLanguage(2, "image/28flag_germany.bmp");
     EXPECT_EQ(Caption(window->lbAddress2), msgOneSensorConnected);
-    EXPECT_GE(window->lbAddress2->width(), window->lbAddress2->sizeHint().width());   // not cut off
+    EXPECT_TRUE(FitCaption(window->lbAddress2).fits);   // not cut off
+    EXPECT_EQ(window->lbAddress2->width(), window->sPanel6->width() * 80 / 100);
     EXPECT_EQ(window->lbAddress2->x(), (window->sPanel6->width() - window->lbAddress2->width()) / 2);
 }
 
