@@ -148,6 +148,9 @@ public:
     void Timer_TresbyClickTimer();
     // Writes the step; when confirmed clears SliderSynced and holds 100 ms.
     void WriteThresholdStep(int step);
+    // Lets a poll that read the sensor before a write finish its hand-over
+    // (the worker paused between two polls and resumed at once).
+    void LetStalePollPass();
     // Shows what a settings write needs shown: "Connection failed." after two
     // failures, the no-letter-byte message for models that cannot be
     // changed, nothing for an unconfirmed write. True when confirmed.
