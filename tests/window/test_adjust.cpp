@@ -499,7 +499,9 @@ TEST_F(Adjust, AddressZeroToSevenAfterAnAutomaticSearch)
     EXPECT_FALSE(occupied[0]);
     EXPECT_TRUE(occupied[7]);
     EXPECT_EQ(sensorRecord->address, 7);
-    EXPECT_FALSE(comPort.IsOpen() && comPort.SpeedCode() != 4);
+    EXPECT_EQ(window->StatusBar1->PanelText(3), msgLogicNumberPrefix + "7");
+    EXPECT_EQ(comPort.SpeedCode(), 4);   // no trip to 1200 baud for 1..31
+    EXPECT_EQ(comPort.Timeout(), 300);
 
     // Polling follows the new address.
     line.ClearHeard();
