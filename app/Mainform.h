@@ -59,6 +59,7 @@ public:
     bool SoundOn = false;            // the alarm sound is switched on
     bool SoundReady = true;          // the alarm sound may start again
     int terminateRequests = 0;       // times the program was asked to end (after a fatal line error)
+    bool closeRequested = false;     // the window was closed (a running search ends at its next address)
 
     // The poll worker, created suspended with the window.
     std::unique_ptr<TReqInfoThread> pollWorker;

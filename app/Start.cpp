@@ -215,7 +215,9 @@ void TfrmMain::btExitClick()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    // FormClose: the poll worker finishes its poll and ends.
+    // FormClose: the poll worker finishes its poll and ends. An automatic
+    // search that let this close in ends at its next address.
+    closeRequested = true;
     pollWorker.reset();
     event->accept();
 }

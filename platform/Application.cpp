@@ -17,3 +17,21 @@ bool VeltApplication::notify(QObject* receiver, QEvent* event)
     }
     return true;
 }
+
+namespace {
+QString& StoredTitle()
+{
+    static QString title;
+    return title;
+}
+}  // namespace
+
+void SetApplicationTitle(const QString& title)
+{
+    StoredTitle() = title;
+}
+
+QString ApplicationTitle()
+{
+    return StoredTitle().isEmpty() ? QCoreApplication::applicationName() : StoredTitle();
+}

@@ -16,3 +16,11 @@ public:
     // as handled.
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The application's title, the caption of its message boxes. It is kept here
+// rather than as Qt's application display name, which the desktop platforms
+// add to every window's title ("О программе — Config Veltrana series"): so
+// each title bar shows exactly its window's own caption. Without a title set,
+// the application name.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();

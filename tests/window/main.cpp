@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     VeltApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Config Veltrana series");
+    SetApplicationTitle("Config Veltrana series");
     ApplySkin(app);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
