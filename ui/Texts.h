@@ -37,6 +37,7 @@
     X(msgModelA300) X(msgModelA500) X(msgModelCompat50) X(msgModelCompat100) X(msgModelCompat200) \
     X(msgModelCompat300) X(msgModelCompat500) X(msgModelB50) X(msgModelB100) X(msgModelB200) \
     X(msgModelB300) X(msgModelTransmitter) \
+    X(msgSettingsNotChangeable) \
     X(msgPortNoPermission) X(msgPortJoinGroup) X(msgPortLogInAgain) X(msgPortOwnerOnly) X(msgPortBusy) \
     X(msgPortLocked) X(msgPortMissing) X(msgPortAdapters) X(msgPortNoAdapters) X(msgPortFailed) \
     VELT_VIEWER_MESSAGE_KEYS(X)
