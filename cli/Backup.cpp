@@ -79,7 +79,18 @@ BackupParse Parse(std::string_view text)
             tooDeep = true;
         return !tooDeep;
     };
-    const json doc = json::parse(text.begin(), text.end(), depthCheck, false);
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end(), depthCheck);
+    } catch (const json::exception& e) {
+        if (tooDeep)
+            return Refuse("nested deeper than a backup");
+        // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." without its tag
+        std::string what = e.what();
+        if (const auto end = what.find("] "); what.rfind("[json.", 0) == 0 && end != std::string::npos)
+            what.erase(0, end + 2);
+        return Refuse("not JSON (" + what + ")");
+    }
     if (tooDeep)
         return Refuse("nested deeper than a backup");
     if (doc.is_discarded())

@@ -34,9 +34,13 @@ struct Row {
 const char* const kColumns[] = {"address", "model", "typeCode", "firmware", "letter", "speedRange",
                                 "thresholdStep", "signalValue", "levelPercent", "levelBand", "supplyVolts",
                                 "supplyVerdict", "alarm", "time", "verdict"};
-const char* const kHeadings[] = {"Address", "Model", "Type code", "Firmware", "Letter", "Speed range (m/s)",
-                                 "Threshold step", "Signal value", "Received level (%)", "Level band",
-                                 "Supply (V)", "Supply", "Alarm", "Time of reading", "Verdict"};
+const char* const kHeadings[] = {"Address", "Model", "Type", "Firmware", "Letter", "Speed (m/s)",
+                                 "Threshold", "Signal", "Level %", "Band", "Supply V", "Supply",
+                                 "Alarm", "Read at", "Verdict"};
+
+// Column widths in per cent of the page, so that names and times keep whole words.
+const int kWidths[] = {6, 12, 5, 7, 5, 6, 7, 6, 6, 6, 6, 6, 5, 8, 9};
+static_assert(std::size(kWidths) == std::size(kColumns));
 
 std::string BandText(LevelBand band)
 {
@@ -130,12 +134,12 @@ std::string Csv(const std::vector<Row>& rows)
     std::string text;
     for (size_t i = 0; i < std::size(kColumns); ++i)
         text += std::string(i ? "," : "") + kColumns[i];
-    text += "\r\n";
+    text += "\n";
     for (const auto& row : rows) {
         const auto cells = Cells(row);
         for (size_t i = 0; i < cells.size(); ++i)
             text += (i ? "," : "") + CsvField(cells[i]);
-        text += "\r\n";
+        text += "\n";
     }
     return text;
 }
@@ -165,7 +169,7 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
         "body { font-family: 'DejaVu Sans', Arial, sans-serif; font-size: 10pt; margin: 1.5em; }\n"
         "h1 { font-size: 16pt; margin: 0 0 0.3em 0; }\n"
         "p { margin: 0.2em 0; }\n"
-        "table { border-collapse: collapse; margin-top: 1em; }\n"
+        "table { border-collapse: collapse; margin-top: 1em; width: 100%; }\n"
         "th, td { border: 1px solid #666; padding: 3px 5px; text-align: left; vertical-align: top; }\n"
         "th { background: #e6e6e6; }\n"
         "td.ok { color: #1f7a1f; font-weight: bold; }\n"
@@ -178,9 +182,9 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
             VELTCTL_VERSION + "</p>\n";
     html += "<p>" + std::to_string(rows.size()) + " sensors, " + std::to_string(good) + " ok, " +
             std::to_string(rows.size() - static_cast<size_t>(good)) + " to check</p>\n";
-    html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
-    for (const char* h : kHeadings)
-        html += std::string("<th>") + Escape(h) + "</th>";
+    html += "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
+    for (size_t i = 0; i < std::size(kHeadings); ++i)
+        html += "<th width=\"" + std::to_string(kWidths[i]) + "%\">" + Escape(kHeadings[i]) + "</th>";
     html += "</tr>\n";
     for (const auto& row : rows) {
         const auto cells = Cells(row);
@@ -189,7 +193,11 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
             const bool verdict = i + 1 == cells.size();
             const bool ok = cells[i] == "ok";
             html += verdict ? std::string("<td class=\"") + (ok ? "ok" : "check") + "\">" : std::string("<td>");
-            html += Escape(cells[i]) + "</td>";
+            // The time without its zone and with a blank, so that it wraps at the blank.
+            std::string text = cells[i];
+            if (i == 13 && text.size() >= 19)
+                text = text.substr(0, 10) + " " + text.substr(11, 8);
+            html += Escape(text) + "</td>";
         }
         html += "</tr>\n";
     }
@@ -200,6 +208,17 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
 bool WritePdf(const std::string& path, const std::string& html, std::string& reason)
 {
     // Nothing is shown: the offscreen platform is enough for text layout.
+    // Qt's notes about the environment (no runtime directory and the like)
+    // are no business of the report's reader.
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "veltctl: %s\n", qPrintable(message));
+        });
+    struct Restore {
+        QtMessageHandler handler;
+        ~Restore() { qInstallMessageHandler(handler); }
+    } restore{previous};
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -217,8 +236,14 @@ bool WritePdf(const std::string& path, const std::string& html, std::string& rea
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageOrientation(QPageLayout::Landscape);
         writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+        // Laid out at screen resolution, so that the table spans the page as
+        // it does in a browser.
+        writer.setResolution(96);
         QTextDocument document;
         document.setHtml(QString::fromStdString(html));
+        // A page a quarter larger than the paper: print() scales it down to
+        // the paper, which gives the fifteen columns room for whole words.
+        document.setPageSize(QSizeF(writer.width() * 1.25, writer.height() * 1.25));
         document.print(&writer);
         written = true;
     }

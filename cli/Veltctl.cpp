@@ -391,17 +391,41 @@ int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPo
     std::vector<std::string> unopened;
     int comNumber = 0;
     int found = 0;
+    int pass = 1;
     ScanHooks hooks;
     hooks.portStarted = [&](int number) { comNumber = number; };
     hooks.beforeAddress = [&](int address) {
-        if (address == 0 && !port.IsOpen())
+        if (address == 0 && !port.IsOpen() && pass == 1)
             unopened.push_back(port.LastError());
         if (ctx.terminal.err)
-            ctx.err << "\r\033[Ksearching COM" << comNumber << ": address " << address << " of 31, found "
-                    << found << std::flush;
+            ctx.err << "\r\033[Ksearching COM" << comNumber << " at " << (pass == 1 ? "1200" : "19200")
+                    << " baud: address " << address << " of 31, found " << found << std::flush;
     };
     hooks.hit = [&](int, uint8_t) { ++found; };
+    // First as the window searches: at 1200 baud, the speed of sensors fresh
+    // from power-up; the line is switched to 19200 baud where sensors answer.
     result = ScanPorts(port, settings, record, table, hooks, timeout);
+    // Sensors that an earlier search switched hear only 19200 baud: look
+    // again at that speed, on the port found or, when none was, on every port.
+    pass = 2;
+    found = 0;
+    port.Close();
+    const ScanResult fast = ScanPorts(port, settings, record, result.found ? std::vector<int>{result.comNumber} : table,
+                                      hooks, timeout, WorkingSpeedCode);
+    if (!result.found) {
+        result = fast;
+    } else {
+        for (const auto& sensor : fast.sensors)
+            if (std::none_of(result.sensors.begin(), result.sensors.end(),
+                             [&](const auto& known) { return known.first == sensor.first; }))
+                result.sensors.push_back(sensor);
+        std::sort(result.sensors.begin(), result.sensors.end());
+        if (!fast.found) {
+            // The sensors found at 1200 baud no longer answer at 19200; leave
+            // the channel at the working speed all the same.
+            SwitchLineToWorkingSpeed(port, settings, record);
+        }
+    }
     if (ctx.terminal.err)
         ctx.err << "\r\033[K" << std::flush;
     if (result.found)
