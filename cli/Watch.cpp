@@ -66,7 +66,9 @@ public:
             std::string line = record_.alarm ? "ALARM" : "norm ";
             line += "  signal " + std::to_string(record_.signalValue) + " / threshold " + threshold + " (step " +
                     std::to_string(record_.thresholdStep) + ")";
-            line += "  level " + std::to_string(LevelPercent(record_.receivedLevel)) + "%";
+            levelSeen_ = levelSeen_ || record_.levelFlag;
+            if (levelSeen_)
+                line += "  level " + std::to_string(LevelPercent(record_.receivedLevel)) + "%";
             line += "  " + ModeText(record_.mode);
             Live(line);
         }
@@ -122,6 +124,7 @@ private:
     int run_ = 0;
     bool inAlarm_ = false;
     bool liveShown_ = false;
+    bool levelSeen_ = false;
 };
 
 } // namespace
