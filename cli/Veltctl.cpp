@@ -9,7 +9,9 @@
 #include "cli/Cli.h"
 #include "discovery/Scan.h"
 #include "link/Dev.h"
+#include "link/PortDoctor.h"
 #include "link/Veltline.h"
+#include "ui/DoctorTexts.h"
 
 namespace veltctl {
 namespace {
@@ -34,8 +36,13 @@ const char* const kBaudHelp =
 const std::vector<CommandSpec>& Commands()
 {
     static const std::vector<CommandSpec> commands = {
-        {"ports", "veltctl ports",
-         "Lists the serial ports as COMn<TAB>device.\n", {}, {}, 0, 0, "ports takes no arguments"},
+        {"ports", "veltctl ports [--check]",
+         "Lists the serial ports as COMn<TAB>device.\n"
+         "  --check            open every listed port and add its /dev/serial/by-id name (or -)\n"
+         "                     and its state: ok, busy by PID NAME, no permission or missing;\n"
+         "                     what to do about a port that is not ok goes to standard error,\n"
+         "                     and the exit status is then 1\n",
+         {}, {"--check"}, 0, 0, "ports takes no arguments"},
         {"identify", "veltctl identify COMn ADDRESS [--baud 1200|19200] [--timeout MS]",
          "Prints the type code and model of the sensor at ADDRESS (0..31).\n",
          {"--baud", "--timeout"}, {}, 2, 2, "takes a port and an address, e.g. COM3 5"},
@@ -102,7 +109,7 @@ const std::vector<CommandSpec>& Commands()
 }
 
 const std::vector<std::string> kValueOptions = {"--baud", "--timeout", "-o", "--only", "--csv", "--seconds"};
-const std::vector<std::string> kFlags = {"--level", "--dry-run"};
+const std::vector<std::string> kFlags = {"--level", "--dry-run", "--check"};
 
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
@@ -175,8 +182,20 @@ std::optional<CommandArgs> ParseArgs(const std::vector<std::string>& args, std::
     for (const auto& [name, value] : options) {
         const bool isFlag = value.empty();
         if (!Contains(isFlag ? spec->flags : spec->valueOptions, name)) {
-            err << "veltctl: " << o.command << " does not take " << name << " (see veltctl " << o.command
-                << " --help)\n";
+            // An option of one command names that command.
+            std::vector<std::string> owners;
+            for (const auto& c : Commands())
+                if (Contains(c.flags, name) || Contains(c.valueOptions, name))
+                    owners.push_back(c.name);
+            if (o.command == "ports")
+                err << "veltctl: ports takes only --check\n";
+            else if (owners.size() == 1)
+                err << "veltctl: " << name << " goes with " << owners[0] << "\n";
+            else if (owners.size() == 2)
+                err << "veltctl: " << name << " goes with " << owners[0] << " and " << owners[1] << "\n";
+            else
+                err << "veltctl: " << o.command << " does not take " << name << " (see veltctl " << o.command
+                    << " --help)\n";
             return std::nullopt;
         }
         if (isFlag) {
@@ -222,6 +241,45 @@ std::optional<CommandArgs> ParseArgs(const std::vector<std::string>& args, std::
         }
     }
     return o;
+}
+
+// The port doctor's advice, one indented line per sentence.
+void PrintAdvice(std::ostream& err, const PortDiagnosis& diagnosis)
+{
+    const std::string advice = DoctorAdvice(diagnosis, DoctorTextsOfSet(0));
+    size_t pos = 0;
+    while (pos < advice.size()) {
+        size_t end = advice.find('\n', pos);
+        if (end == std::string::npos)
+            end = advice.size();
+        err << "  " << advice.substr(pos, end - pos) << "\n";
+        pos = end + 1;
+    }
+}
+
+// ports, and with --check the state of each: the table on standard output,
+// what to do about each port that is not ok on standard error.
+int RunPorts(const CommandArgs& o, Context& ctx)
+{
+    const bool check = o.flags.count("--check") > 0;
+    bool allOk = true;
+    const auto ports = ListSerialPorts();
+    if (check && ports.empty())
+        ctx.err << "veltctl: " << DoctorTextsOfSet(0).noAdapters << "\n";
+    for (const auto& p : ports) {
+        ctx.out << p.Name() << "\t" << p.device;
+        if (check) {
+            const PortDiagnosis d = DiagnosePort(p);
+            ctx.out << "\t" << (d.byId.empty() ? "-" : d.byId) << "\t" << StateText(d);
+            if (d.state != PortState::Ok) {
+                allOk = false;
+                ctx.err << "veltctl: " << p.Name() << ":\n";
+                PrintAdvice(ctx.err, d);
+            }
+        }
+        ctx.out << "\n";
+    }
+    return allOk ? ExitOk : ExitNoAnswer;
 }
 
 // identify, info and status: one sensor, one request or two.
@@ -369,6 +427,7 @@ int OpenNamedPort(const std::string& name, int speedCode, int timeout, VELTComPo
     port.Configure(settings);
     if (port.Open() != 0) {
         err << "veltctl: cannot open " << name << ": " << port.LastError() << "\n";
+        PrintAdvice(err, DiagnoseOpenFailure(entry->number, entry->device, port.LastErrno()));
         return ExitNoAnswer;
     }
     return ExitOk;
@@ -389,14 +448,17 @@ int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPo
     }
 
     std::vector<std::string> unopened;
+    std::vector<PortDiagnosis> diagnoses;
     int comNumber = 0;
     int found = 0;
     int pass = 1;
     ScanHooks hooks;
     hooks.portStarted = [&](int number) { comNumber = number; };
     hooks.beforeAddress = [&](int address) {
-        if (address == 0 && !port.IsOpen() && pass == 1)
+        if (address == 0 && !port.IsOpen() && pass == 1) {
             unopened.push_back(port.LastError());
+            diagnoses.push_back(DiagnoseOpenFailure(port.PortNumber(), port.DeviceName(), port.LastErrno()));
+        }
         if (ctx.terminal.err)
             ctx.err << "\r\033[Ksearching COM" << comNumber << " at " << (pass == 1 ? "1200" : "19200")
                     << " baud: address " << address << " of 31, found " << found << std::flush;
@@ -434,6 +496,10 @@ int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPo
     for (size_t i = 0; i < unopened.size(); ++i)
         ctx.err << (i == 0 ? " (not opened: " : "; ") << unopened[i];
     ctx.err << (unopened.empty() ? "\n" : ")\n");
+    for (const auto& d : diagnoses)
+        PrintAdvice(ctx.err, d);
+    if (table.empty())
+        ctx.err << "  " << DoctorTextsOfSet(0).noAdapters << "\n";
     return ExitNoAnswer;
 }
 
@@ -509,11 +575,8 @@ int RunVeltctl(const std::vector<std::string>& args, std::ostream& out, std::ost
     supplyOffset = 1.44f;
     Context ctx{out, err, terminal};
     const std::string& command = options->command;
-    if (command == "ports") {
-        for (const auto& p : ListSerialPorts())
-            out << p.Name() << "\t" << p.device << "\n";
-        return ExitOk;
-    }
+    if (command == "ports")
+        return RunPorts(*options, ctx);
     if (command == "scan")
         return RunScan(*options, ctx);
     if (command == "set")

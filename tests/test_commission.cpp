@@ -310,7 +310,9 @@ TEST_F(Commission, SetRefusesOrFailsWithoutChangingTheSensor)
         {{"set", "COM3", "1", "address", "32"}, 2, "0 to 31", 0},
         {{"set", "COM3", "1", "colour", "2"}, 2, "unknown key", 0},
         {{"set", "COM3", "1", "threshold"}, 2, "a key and a value", 0},
-        {{"set", "COM3", "1", "threshold", "2", "--level"}, 2, "does not take --level", 0},
+        {{"set", "COM3", "1", "threshold", "2", "--level"}, 2, "--level goes with status", 0},
+        {{"set", "COM3", "1", "threshold", "2", "-o", "x"}, 2, "-o goes with", 0},
+        {{"set", "COM3", "1", "threshold", "2", "--seconds", "3"}, 2, "--seconds goes with watch", 0},
         {{"set", "COM9", "1", "threshold", "2"}, 2, "not in the port list", 0},
     };
     for (const auto& c : cases) {
