@@ -97,6 +97,10 @@ int RunRestore(const CommandArgs& args, Context& ctx);
 int RunReport(const CommandArgs& args, Context& ctx);
 int RunWatch(const CommandArgs& args, Context& ctx);
 
+// Whether a file can be written at path (tried with the temporary file that
+// WriteFileAtomically uses, removed again); false with the system's reason.
+bool CanWriteFile(const std::string& path, std::string& reason);
+
 // Writes text to path through a temporary file beside it, so a failed write
 // never leaves half a file behind. False with the system's reason.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& reason);

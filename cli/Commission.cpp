@@ -194,6 +194,14 @@ int RunSet(const CommandArgs& o, Context& ctx)
 int RunBackup(const CommandArgs& o, Context& ctx)
 {
     const auto start = std::chrono::steady_clock::now();
+    const std::string file = o.Value("-o");
+    const bool toFile = !file.empty() && file != "-";
+    std::string reason;
+    // Before the search, which takes a while: a file that cannot be written.
+    if (toFile && !CanWriteFile(file, reason)) {
+        ctx.err << "veltctl: cannot write " << file << ": " << reason << "\n";
+        return ExitUsage;
+    }
     VELTComPort port;
     PortSettings settings;
     VELTDORSA1 record(0, port);
@@ -209,7 +217,6 @@ int RunBackup(const CommandArgs& o, Context& ctx)
     bool allRead = true;
     for (const auto& [address, code] : found.sensors) {
         SensorReading r;
-        std::string reason;
         if (!ReadSensor(record, static_cast<uint8_t>(address), false, r, reason)) {
             ctx.err << "veltctl: " << Where(backup.port, address) << reason << "\n";
             allRead = false;
@@ -235,15 +242,13 @@ int RunBackup(const CommandArgs& o, Context& ctx)
     }
     backup.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string json = BackupToJson(backup);
-    const std::string file = o.Value("-o");
-    if (file.empty() || file == "-") {
+    if (!toFile) {
         ctx.out << json << std::flush;
         return ExitOk;
     }
-    std::string reason;
     if (!WriteFileAtomically(file, json, reason)) {
         ctx.err << "veltctl: cannot write " << file << ": " << reason << "\n";
-        return ExitNoAnswer;
+        return ExitUsage;
     }
     return ExitOk;
 }
@@ -366,6 +371,19 @@ int RunRestore(const CommandArgs& o, Context& ctx)
             line("restored", wanted + " (was " + now + ")");
     }
     return allGood ? ExitOk : ExitNoAnswer;
+}
+
+bool CanWriteFile(const std::string& path, std::string& reason)
+{
+    const std::string temporary = path + ".part";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    std::remove(temporary.c_str());
+    return true;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& reason)

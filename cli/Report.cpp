@@ -287,6 +287,12 @@ int RunReport(const CommandArgs& o, Context& ctx)
         return ExitUsage;
     }
 
+    std::string reason;
+    // Before the search, which takes a while: a file that cannot be written.
+    if (!CanWriteFile(file, reason)) {
+        ctx.err << "veltctl: cannot write " << file << ": " << reason << "\n";
+        return ExitUsage;
+    }
     VELTComPort port;
     PortSettings settings;
     VELTDORSA1 record(0, port);
@@ -310,7 +316,6 @@ int RunReport(const CommandArgs& o, Context& ctx)
         rows.push_back(row);
     }
 
-    std::string reason;
     bool written;
     if (suffix == ".csv")
         written = WriteFileAtomically(file, Csv(rows), reason);
@@ -320,7 +325,7 @@ int RunReport(const CommandArgs& o, Context& ctx)
         written = WriteFileAtomically(file, Html(rows, portName, created), reason);
     if (!written) {
         ctx.err << "veltctl: cannot write " << file << ": " << reason << "\n";
-        return ExitNoAnswer;
+        return ExitUsage;
     }
     return allAnswered ? ExitOk : ExitNoAnswer;
 }

@@ -587,7 +587,7 @@ TEST_F(Commission, ReportHtmlAndPdfAreProduced)
     EXPECT_NE(document.find("/Title"), std::string::npos);
 }
 
-TEST_F(Commission, ReportAndBackupRefuseBadArgumentsBeforeSearching)
+TEST_F(Commission, BadArgumentsAndUnwritableFilesAreRefusedBeforeTheLineIsTouched)
 {
     line.AddSensor(KnownReceiver(1));
     struct Case { std::vector<std::string> args; std::string reason; };
@@ -600,6 +600,9 @@ TEST_F(Commission, ReportAndBackupRefuseBadArgumentsBeforeSearching)
         {{"watch", "COM3", "1", "--seconds", "0"}, "--seconds"},
         {{"restore"}, "a backup file"},
         {{"restore", "x.json", "--only", "40"}, "--only"},
+        {{"backup", "COM3", "-o", dir + "/no/such/folder/line.json"}, "cannot write"},
+        {{"report", "COM3", "-o", dir + "/no/such/folder/r.pdf"}, "cannot write"},
+        {{"watch", "COM3", "1", "--csv", dir + "/no/such/folder/w.csv"}, "cannot write"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
