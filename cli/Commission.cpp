@@ -141,14 +141,14 @@ int RunSet(const CommandArgs& o, Context& ctx)
         return status;
     if (!ReadForWrite(record, portName, ctx))
         return ExitNoAnswer;
-    if (key == "address")
-        return SetAddress(port, settings, record, *value, portName, ctx);
-
-    const bool transmitter = record.typeCode == TransmitterTypeCode;
-    if (transmitter && key != "letter") {
+    // The window offers a transmitter its letter alone, its address included.
+    if (record.typeCode == TransmitterTypeCode && key != "letter") {
         ctx.err << "veltctl: " << Where(portName, address) << "a transmitter has only a letter; nothing sent\n";
         return ExitNoAnswer;
     }
+    if (key == "address")
+        return SetAddress(port, settings, record, *value, portName, ctx);
+
     WriteOutcome outcome;
     if (key == "threshold")
         outcome = WriteThreshold(record, *value);

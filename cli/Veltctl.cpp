@@ -64,7 +64,7 @@ const std::vector<CommandSpec>& Commands()
          "once the sensor has confirmed it. KEY and VALUE:\n"
          "  threshold 0..15    threshold step (0 most sensitive)\n"
          "  speed 0..2         crossing-speed range: 0 = 0.1..10, 1 = 0.1..4, 2 = 0.1..1 m/s\n"
-         "  letter 1..8        frequency letter (a transmitter takes only this key)\n"
+         "  letter 1..8        frequency letter (the one key a transmitter takes)\n"
          "  mode normal|align  operating mode (align: alignment mode)\n"
          "  address 0..31      line address; the new address must be free. 0 resets the\n"
          "                     sensor to address 0 and then switches the whole line back\n"

@@ -300,6 +300,7 @@ TEST_F(Commission, SetRefusesOrFailsWithoutChangingTheSensor)
         {{"set", "COM3", "17", "letter", "2"}, 1, "has no known letter byte; nothing sent", 0},
         {{"set", "COM3", "17", "threshold", "2"}, 1, "has no known letter byte; nothing sent", 0},
         {{"set", "COM3", "12", "speed", "1"}, 1, "a transmitter has only a letter", 0},
+        {{"set", "COM3", "12", "address", "13"}, 1, "a transmitter has only a letter", 0},
         {{"set", "COM3", "3", "threshold", "2"}, 1, "no answer", 0},
         {{"set", "COM3", "20", "threshold", "2"}, 1, "no answer", 0},
         {{"set", "COM3", "1", "threshold", "16"}, 2, "0 to 15", 0},
