@@ -26,6 +26,7 @@ struct CommandSpec {
     size_t minPositional;
     size_t maxPositional;
     const char* countError;                  // when the positional count is wrong
+    const char* exitText = nullptr;          // the exit statuses, when they differ from the usual
 };
 
 const char* const kBaudHelp =
@@ -87,9 +88,11 @@ const std::vector<CommandSpec>& Commands()
          "result being restored, unchanged (already equal), refused or failed.\n"
          "  --only ADDRESS     restore that sensor of the backup alone\n"
          "  --dry-run          read and compare only; a sensor to be written shows\n"
-         "                     the result \"differs\"\n"
-         "Exit status 0 only when every sensor was restored or already equal.\n",
-         {"--only", "--baud", "--timeout"}, {"--dry-run"}, 1, 2, "restore takes a backup file and at most one port"},
+         "                     the result \"differs\"\n",
+         {"--only", "--baud", "--timeout"}, {"--dry-run"}, 1, 2, "restore takes a backup file and at most one port",
+         "Exit status: 0 only when every sensor was restored or already equal (with --dry-run:\n"
+         "when none was refused or failed), 1 otherwise, 2 on a usage error or a file that is\n"
+         "not a backup.\n"},
         {"report", "veltctl report [COMn] -o FILE [--timeout MS]",
          "Searches the line as scan does and writes a commissioning report of every\n"
          "sensor found; the format follows the suffix of FILE: .csv, .html (one\n"
@@ -141,7 +144,8 @@ std::string CommandHelp(const CommandSpec& c)
     std::string text = std::string("usage: ") + c.usage + "\n" + c.help;
     if (Contains(c.valueOptions, "--baud"))
         text += kBaudHelp;
-    text += "Exit status: 0 success, 1 no answer, bad reply or no confirmation, 2 usage error.\n";
+    text += c.exitText ? c.exitText
+                       : "Exit status: 0 success, 1 no answer, bad reply or no confirmation, 2 usage error.\n";
     return text;
 }
 
