@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "adjust/SettingsWrite.h"
 #include "cli/Backup.h"
