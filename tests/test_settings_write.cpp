@@ -7,6 +7,7 @@
 
 #include "SimFixture.h"
 #include "adjust/SettingsWrite.h"
+#include "adjust/ThresholdScale.h"
 
 namespace {
 
@@ -56,8 +57,53 @@ TEST(SettingsBytes, ByteAComposition)
     EXPECT_EQ(SettingsByteA(0, 2, 7), 0x27);
 }
 
+TEST(ThresholdScale, ClickRuleAgainstTheScreenReference)
+{
+    struct Case {
+        int step, sliderTop, clickY, screenHeight;
+        bool maximised;
+        std::optional<int> result;
+    } cases[] = {
+        // reference = 200 − 1080 ÷ 18 = 140
+        {5, 200, 141, 1080, false, 6},
+        {5, 200, 140, 1080, false, 4},   // at the reference counts as above
+        {5, 200, 0, 1080, false, 4},
+        {15, 200, 300, 1080, false, std::nullopt},
+        {0, 200, 10, 1080, false, std::nullopt},
+        {0, 200, 141, 1080, false, 1},
+        // maximised: 241 less, so a click at 0 lies below
+        {5, 200, 0, 1080, true, 6},
+        {5, 200, -102, 1080, true, 4},
+        // another screen: 768 ÷ 18 = 42
+        {7, 200, 159, 768, false, 8},
+        {7, 200, 158, 768, false, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClickedStep(c.step, c.sliderTop, c.clickY, c.screenHeight, c.maximised), c.result)
+            << c.step << " " << c.clickY << " " << c.maximised;
+}
+
+TEST(ThresholdScale, StepPlacesMapBackToTheirSteps)
+{
+    // a 350-pixel gauge at 66 and an 18-pixel slider, as in the window
+    for (int step = 0; step < 16; ++step) {
+        const int top = step == 15 ? 66 + 350 - 18 : 66 + 13 + 22 * step;
+        EXPECT_EQ(StepFromSliderTop(66, top), step);
+    }
+    EXPECT_EQ(StepFromSliderTop(66, 66 + 400), 15);   // kept in range
+    EXPECT_EQ(StepFromSliderTop(66, 10), 0);
+    EXPECT_EQ(ReleasedSliderTop(20, 18, 66, 350), 67);
+    EXPECT_EQ(ReleasedSliderTop(410, 18, 66, 350), 398);
+    EXPECT_EQ(ReleasedSliderTop(200, 18, 66, 350), 200);
+    EXPECT_EQ(DraggedSliderTop(200, 18, 66, 350, 30, 5), 225);
+    EXPECT_EQ(DraggedSliderTop(40, 18, 66, 350, 30, 5), 40);   // outside: stays
+}
+
 class SettingsWrite : public SimLineFixture {
 protected:
+    // The window's time-out: a loaded machine may answer late, never a wrong answer.
+    static constexpr int kTimeout = 300;
+
     // A receiver at address 1 with mode 0, speed range 1, step 4, letter code 2,
     // and the record as a selection would have read it.
     void Receiver(int typeCode, int address = 1)
@@ -68,7 +114,7 @@ protected:
         s.thresholdStep = 4;
         s.letter = 2;
         line.AddSensor(s);
-        OpenChannel();
+        OpenChannel(4, kTimeout);
         record.address = static_cast<uint16_t>(address);
         record.typeCode = static_cast<uint8_t>(typeCode);
         record.mode = 0;
@@ -131,7 +177,7 @@ TEST_F(SettingsWrite, TransmitterLetterIsTakenFromTheReply)
     auto s = Sensor(12, 32);
     s.letter = 2;
     line.AddSensor(s);
-    OpenChannel();
+    OpenChannel(4, kTimeout);
     record.address = 12;
     record.typeCode = 32;
     record.letter = 2;
@@ -215,11 +261,11 @@ TEST_F(SettingsWrite, LineReturnsToWorkingSpeedThroughTheProbingSpeed)
 {
     // a sensor fresh at address 0 listens at 1200 baud
     line.AddSensor(Sensor(0, 41, 1200));
-    OpenChannel(4, 100);
+    OpenChannel(4, kTimeout);
     PortSettings settings;
     settings.deviceName = line.DevicePath();
     settings.speedCode = 4;
-    settings.timeout = 100;
+    settings.timeout = kTimeout;
 
     std::vector<std::string> steps;
     LineReturnHooks hooks;
