@@ -89,6 +89,15 @@ void TfrmMain::ConnectHandlers()
     stLetter->setFocusPolicy(Qt::ClickFocus);
     connect(cbAddress, &TsComboBox::closedUp, this, [this] { stLetter->setFocus(); });
     connect(btARU, &QAbstractButton::clicked, this, [this] { btARUClick(); });
+
+    // Setup wizard and its step cards.
+    connect(btSetupWizard, &QAbstractButton::clicked, this, [this] { btSetupWizardClick(); });
+    connect(btSetupWizard2, &QAbstractButton::clicked, this, [this] { btSetupWizard3Click(); });
+    connect(btSetupWizard3, &QAbstractButton::clicked, this, [this] { btSetupWizard3Click(); });
+    connect(btNextStep, &QAbstractButton::clicked, this, [this] { btNextStepClick(); });
+    connect(btBack, &QAbstractButton::clicked, this, [this] { btBackClick(); });
+    connect(btEndSetting, &QAbstractButton::clicked, this, [this] { btEndSettingClick(); });
+    connect(cbStepAddress, &TsComboBox::closedUp, this, [this] { cbStepAddressCloseUp(); });
 }
 
 void TfrmMain::FormCreate()
@@ -213,6 +222,9 @@ void TfrmMain::btExitClick()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    // A sensor this program put into alignment mode does not guard its zone:
+    // the user decides whether it goes back to normal mode first.
+    OfferNormalModeOnClose();
     // FormClose: the poll worker finishes its poll and ends.
     pollWorker.reset();
     event->accept();

@@ -124,8 +124,3 @@ void TfrmMain::cbAddressChange(int)
 {
     SelectSensor();
 }
-
-void TfrmMain::cbStepAddressChange(int index)
-{
-    cbAddress->setCurrentIndex(index);
-}
