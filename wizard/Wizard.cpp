@@ -217,6 +217,9 @@ void CommonStart(TfrmMain& f, bool setNumberVariant)
 void TfrmMain::btSetupWizardClick()
 {
     CommonStart(*this, SetNumberVariantFromNormalView(answered));
+    // The user started from the normal view, so it has been shown: a first
+    // poll still to come must not take it for the entry and close the wizard.
+    NormalViewShown = true;
     const int at = cbStepAddress->findText("  " + QString::number(sensorRecord->address));
     if (at >= 0)
         cbStepAddress->setCurrentIndex(at);
