@@ -89,6 +89,7 @@ void TfrmMain::ConnectHandlers()
     stLetter->setFocusPolicy(Qt::ClickFocus);
     connect(cbAddress, &TsComboBox::closedUp, this, [this] { stLetter->setFocus(); });
     connect(btARU, &QAbstractButton::clicked, this, [this] { btARUClick(); });
+    ConnectAdjustHandlers();
 
     // Setup wizard and its step cards.
     connect(btSetupWizard, &QAbstractButton::clicked, this, [this] { btSetupWizardClick(); });
@@ -98,6 +99,9 @@ void TfrmMain::ConnectHandlers()
     connect(btBack, &QAbstractButton::clicked, this, [this] { btBackClick(); });
     connect(btEndSetting, &QAbstractButton::clicked, this, [this] { btEndSettingClick(); });
     connect(cbStepAddress, &TsComboBox::closedUp, this, [this] { cbStepAddressCloseUp(); });
+    connect(btStepChangeAddr, &QAbstractButton::clicked, this, [this] { btStepChangeAddrClick(); });
+    connect(btStepLetter, &QAbstractButton::clicked, this, [this] { btStepLetterClick(); });
+    connect(btStepSpeed, &QAbstractButton::clicked, this, [this] { btStepSpeedClick(); });
 }
 
 void TfrmMain::FormCreate()

@@ -485,6 +485,14 @@ const std::vector<TextRow>& MessageRows()
             /*DE*/ "Sender",
             /*FR*/ "Emetteur",
             /*CS*/ "Vysílač"}},
+        // Models whose letter byte is not known (B series, unnamed models):
+        // their settings are never written.
+        {"msgSettingsNotChangeable", {
+            /*EX*/ "The settings of this sensor model cannot be changed from this program.",
+            /*EN*/ "The settings of this sensor model cannot be changed from this program.",
+            /*DE*/ "Die Einstellungen dieses Sensormodells können mit diesem Programm nicht geändert werden.",
+            /*FR*/ "Les réglages de ce modèle de détecteur ne peuvent pas être modifiés par ce programme.",
+            /*CS*/ "Nastavení tohoto modelu detektoru nelze tímto programem změnit."}},
         // Closing the window while the program has the sensor in alignment mode.
         {"msgAskNormalMode", {
             /*EX*/ "The sensor is in alignment mode and does not guard its zone.\n\rReturn it to normal mode before closing?",

@@ -169,10 +169,7 @@ bool WriteModeWithEcho(TfrmMain& f, int mode)
     VELTDORSA1& r = *sensorRecord;
     if (mode != 0)
         f.AlignmentModeByProgram = true;
-    const WriteOutcome outcome = WriteMode(r, mode);
-    if (outcome == WriteOutcome::Failed)
-        messageBoxes().ShowMessage(&f, msgConnectionFailed);
-    const bool confirmed = outcome == WriteOutcome::Confirmed;
+    const bool confirmed = f.ReportWrite(WriteMode(r, mode));
     if (confirmed && mode == 0)
         f.AlignmentModeByProgram = false;
     return confirmed;
