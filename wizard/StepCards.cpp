@@ -56,8 +56,11 @@ void TfrmMain::btStepChangeAddrClick()
         QThread::msleep(100);
         SelectSensor();
     }
-    if (confirmed)
+    if (confirmed) {
         sensorRecord->address = static_cast<uint16_t>(ChosenAddress);
+        // The card shows the number the sensor now has, 0 included.
+        SetCaption(edStepAddr, QString::number(ChosenAddress));
+    }
 }
 
 void TfrmMain::btStepLetterClick()

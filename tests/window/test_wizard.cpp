@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include "WindowFixture.h"
+#include "adjust/Addressform.h"
+#include "adjust/Literaform.h"
+#include "adjust/Speedform.h"
 #include "platform/Colors.h"
 #include "sim/SimLine.h"
 #include "ui/Language.h"
@@ -37,6 +40,16 @@ std::vector<Write> SettingsWrites(const std::vector<veltsim::HeardFrame>& heard)
             writes.push_back({f.bytes[0], f.bytes[3], f.bytes[4]});
         }
     return writes;
+}
+
+// Line commands the line carried, without their check bytes.
+std::vector<std::vector<uint8_t>> LineCommands(const std::vector<veltsim::HeardFrame>& heard)
+{
+    std::vector<std::vector<uint8_t>> commands;
+    for (const auto& f : heard)
+        if (f.bytes.size() == 8 && f.bytes[1] == 0)
+            commands.emplace_back(f.bytes.begin(), f.bytes.begin() + 7);
+    return commands;
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms)
@@ -471,6 +484,168 @@ TEST_F(Wizard, SilentSensorGivesOneMessageAndTheStepOpens)
     EXPECT_TRUE(Shown(window->PanelUst));
     EXPECT_EQ(StepCaption(), "Step 4: Adjustment of the sensor.");
     EXPECT_EQ(sensorRecord->mode, 0) << "nothing confirmed";
+}
+
+TEST_F(Wizard, SetNumberCardGives12AndThen0)
+{
+    AddReceiver(0);
+    FindManually(0);
+    Click(window->btSetupWizard3);
+    ASSERT_TRUE(Shown(window->PanelNumberChange));
+    EXPECT_EQ(window->edStepAddr->text(), "0");
+    EXPECT_FALSE(window->edStepAddr->isEnabled()) << "the number is chosen, not typed";
+
+    const auto choose = [this](int n) {
+        AnswerNextDialog([this, n](QDialog* d) {
+            auto* dialog = qobject_cast<TfrmNewAddr*>(d);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), msgLogicNumberPrefix);
+            EXPECT_EQ(dialog->lbNewAddr->text(), msgSelectNumber);
+            QTest::mouseClick(dialog->rb[static_cast<size_t>(n)], Qt::LeftButton);
+            QTest::mouseClick(dialog->btOK, Qt::LeftButton);
+        });
+        Click(window->btStepChangeAddr);
+        EXPECT_EQ(dialogsSeen, n == 12 ? 1 : 2);
+    };
+
+    line.ClearHeard();
+    choose(12);
+    EXPECT_EQ(LineCommands(line.Heard()), (std::vector<std::vector<uint8_t>>{{0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00}}));
+    EXPECT_TRUE(line.Sensor(12).has_value());
+    EXPECT_EQ(sensorRecord->address, 12);
+    EXPECT_EQ(window->edStepAddr->text(), "12");
+    EXPECT_EQ(Caption(window->stAddr), "12");
+    EXPECT_EQ(window->cbAddress->count(), 1);
+    EXPECT_EQ(window->cbAddress->itemText(0), "  12");
+    EXPECT_EQ(window->cbStepAddress->itemText(0), "  12");
+    EXPECT_TRUE(occupied[12]);
+    EXPECT_FALSE(occupied[0]);
+
+    // And back to 0: the reset goes to 12, the line is brought back to the
+    // working speed and the sensor is read again at 0.
+    line.ClearHeard();
+    choose(0);
+    const auto heard = line.Heard();
+    EXPECT_EQ(LineCommands(heard), (std::vector<std::vector<uint8_t>>{{12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00},
+                                                                      {0xFF, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00}}));
+    bool broadcastAt1200 = false, readAtZero = false;
+    for (const auto& f : heard) {
+        if (f.bytes.size() == 8 && f.bytes[0] == 0xFF && f.bytes[1] == 0x00)
+            broadcastAt1200 = f.baud == 1200;
+        if (f.bytes.size() == 3 && f.bytes[0] == 0 && f.baud == 19200)
+            readAtZero = true;
+    }
+    EXPECT_TRUE(broadcastAt1200);
+    EXPECT_TRUE(readAtZero) << "identified at 0 at the working speed";
+    EXPECT_EQ(sensorRecord->address, 0);
+    EXPECT_EQ(window->edStepAddr->text(), "0");
+    EXPECT_EQ(Caption(window->stAddr), "0");
+    EXPECT_EQ(window->cbAddress->itemText(0), "  0");
+    EXPECT_EQ(window->cbStepAddress->itemText(0), "  0");
+    EXPECT_EQ(line.Sensor(0)->letter, 5);
+    // The poll worker goes on with the sensor at 0.
+    line.ClearHeard();
+    ASSERT_TRUE(WaitFor([&] { return window->pollWorker->PollCount.load() > 3 && line.Heard().size() >= 3; }, 5000));
+    EXPECT_EQ(window->pollWorker->PollFailureCount, 0);
+    EXPECT_EQ(line.Heard().back().bytes[0], 0);
+    EXPECT_TRUE(fake.boxes.shown.empty());
+}
+
+TEST_F(Wizard, LetterAndSpeedCards)
+{
+    AddReceiver(1);
+    FindManually(1);
+    Click(window->btSetupWizard3);
+    Click(window->btNextStep);
+    ASSERT_TRUE(Shown(window->PanelLetter));
+    EXPECT_EQ(Caption(window->stStepLetter), "6");
+
+    AnswerNextDialog([this](QDialog* d) {
+        auto* dialog = qobject_cast<TfrmLitera*>(d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), Caption(window->lbLetter).simplified());
+        EXPECT_EQ(dialog->lbNewAddr->text(), msgSelectLetter);
+        EXPECT_TRUE(dialog->rb[5]->isChecked());
+        QTest::mouseClick(dialog->rb[7], Qt::LeftButton);
+        QTest::mouseClick(dialog->btOK, Qt::LeftButton);
+    });
+    line.ClearHeard();
+    Click(window->btStepLetter);
+    EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x19, 0x07}}));
+    EXPECT_EQ(Caption(window->stStepLetter), "8");
+    EXPECT_EQ(line.Sensor(1)->letter, 7);
+    EXPECT_FALSE(window->LetterShown) << "the next poll redraws the normal view's letter";
+
+    Click(window->btNextStep);
+    ASSERT_TRUE(Shown(window->PanelSpeed));
+    EXPECT_EQ(Caption(window->stStepSpeed), "0.1..4");
+    AnswerNextDialog([this](QDialog* d) {
+        auto* dialog = qobject_cast<TfrmNewSpeed*>(d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->lbNewAddr->text(), msgSelectSpeed);
+        // The wizard's dialog keeps its made captions in every language.
+        EXPECT_EQ(dialog->rb1->text(), QString::fromUtf8("0.1 - 10 м/с"));
+        EXPECT_EQ(dialog->rb3->text(), QString::fromUtf8("0.1 - 1 м/с"));
+        EXPECT_TRUE(dialog->rb2->isChecked());
+        dialog->rb3->click();
+        QTest::mouseClick(dialog->btOK, Qt::LeftButton);
+    });
+    line.ClearHeard();
+    Click(window->btStepSpeed);
+    EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x29, 0x07}}));
+    EXPECT_EQ(Caption(window->stStepSpeed), "0.1..1");
+    EXPECT_EQ(line.Sensor(1)->speedRange, 2);
+    EXPECT_EQ(sensorRecord->speed, 2);
+    EXPECT_FALSE(window->SpeedShown);
+
+    // The step-4 write carries the new letter and speed.
+    line.ClearHeard();
+    Click(window->btNextStep);
+    EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x69, 0x07}}));
+    EXPECT_TRUE(fake.boxes.shown.empty());
+}
+
+TEST_F(Wizard, SensorListSelectsByAddressWhenTheListsDiffer)
+{
+    AddReceiver(1);
+    veltsim::SimSensor other;
+    other.address = 3;
+    other.typeCode = 17;
+    other.baud = 19200;
+    line.AddSensor(other);
+    FindManually(1);
+    // As after an address change that re-sorted only the normal view's list.
+    window->cbAddress->clear();
+    window->cbAddress->addItems({"  1", "  3"});
+    window->cbStepAddress->clear();
+    window->cbStepAddress->addItems({"  3", "  1"});
+    answered[3] = true;
+    Click(window->btSetupWizard3);
+    EXPECT_EQ(window->cbStepAddress->currentText(), "  3");
+
+    struct Case {
+        int index;   // in the wizard's list
+        int address;
+        QString model;
+    };
+    const Case cases[] = {{1, 1, "TORVAN-A100"}, {0, 3, "TORVAN-200(compatibility)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        line.ClearHeard();
+        window->cbStepAddress->setCurrentIndex(c.index);
+        window->cbStepAddressChange(c.index);
+        EXPECT_EQ(sensorRecord->address, c.address);
+        EXPECT_EQ(window->cbAddress->currentText(), "  " + QString::number(c.address));
+        EXPECT_EQ(Caption(window->stAddr), QString::number(c.address));
+        EXPECT_EQ(window->StatusBar1->PanelText(0), c.model);
+        EXPECT_EQ(window->StatusBar1->PanelText(3), "Logic number " + QString::number(c.address));
+        int identified = -1;
+        for (const auto& f : line.Heard())
+            if (f.bytes.size() == 3)
+                identified = f.bytes[0];
+        EXPECT_EQ(identified, c.address);
+        EXPECT_EQ(sensorRecord->typeCode, 42) << "the type is read when the sensor is selected";
+    }
 }
 
 } // namespace
