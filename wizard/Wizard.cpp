@@ -86,10 +86,24 @@ QString StepHint(int step, bool setNumberVariant, int sensorCount)
     }
 }
 
+// A caption wider than the text column at its table size is made smaller
+// until it fits, so that no language loses the start of its title.
+void FitStepCaption(TfrmMain& f)
+{
+    const int room = f.PanelStep->width() - 2 * f.sBevel1->x();
+    f.lbStep->adjustSize();
+    QFont font = f.lbStep->font();
+    while (f.lbStep->width() > room && font.pixelSize() > 12) {
+        font.setPixelSize(font.pixelSize() - 1);
+        f.lbStep->setFont(font);
+        f.lbStep->adjustSize();
+    }
+}
+
 void ShowCaption(TfrmMain& f, int step)
 {
     SetCaption(f.lbStep, msgStepPrefix + QString::number(step) + ": " + StepTitle(step, f.SetNumberVariant));
-    f.lbStep->adjustSize();
+    FitStepCaption(f);
 }
 
 void ShowHint(TfrmMain& f, int step)
@@ -222,7 +236,7 @@ void TfrmMain::btSetupWizardClick()
         cbStepAddress->setCurrentIndex(at);
     WizardRunning = true;
 
-    lbState->adjustSize();
+    // The state text keeps its width: the next poll writes into it.
     lbState->move(lbState->x(), (shState->height() - lbState->height()) / 2);
     CentreStatusText();
     CentreStepCaption(*this);

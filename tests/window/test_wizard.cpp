@@ -461,6 +461,35 @@ TEST_F(Wizard, LanguageChangesOnTheWay)
     EXPECT_NE(msgFinish, "Finish");
     EXPECT_EQ(window->lbStep->font().pixelSize(), 16 * 4 / 3);
 
+    // In French the caption is smaller reached by Next than by Back; a
+    // caption too wide for the column at its size is made smaller to fit.
+    // In Spanish (English texts) step 4 is larger reached by Next.
+    const struct { int language; bool next; int step; int points; } moves[] = {
+        {3, false, 4, 16}, {3, false, 3, 16}, {3, false, 2, 18}, {3, true, 3, 15}, {3, true, 4, 16}, {3, true, 5, 16},
+        {6, false, 4, 16}, {6, false, 3, 16}, {6, true, 4, 18}, {6, true, 5, 16}};
+    const int room = window->PanelStep->width() - 2 * window->sBevel1->x();
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.language * 10 + m.step);
+        if (m.language != languageNumber)
+            window->SelectLanguage(m.language, FlagOfLanguage(m.language));
+        Click(m.next ? window->btNextStep : window->btBack);
+        ASSERT_EQ(window->WizardStep, m.step);
+        QFont atTableSize = window->lbStep->font();
+        atTableSize.setPixelSize(m.points * 4 / 3);
+        const bool fits = QFontMetrics(atTableSize).boundingRect(StepCaption()).width() <= room - 4;
+        if (m.language == 6 && m.step == 4)
+            ASSERT_TRUE(fits) << "the English caption of step 4 fits at both sizes";
+        if (fits) {
+            EXPECT_EQ(window->lbStep->font().pixelSize(), m.points * 4 / 3);
+        } else {
+            EXPECT_LT(window->lbStep->font().pixelSize(), m.points * 4 / 3);
+        }
+        EXPECT_LE(window->lbStep->width(), room);
+        EXPECT_GE(window->lbStep->x(), 0);
+        EXPECT_EQ(window->lbHint->font().pixelSize(), 12 * 4 / 3);
+    }
+    EXPECT_EQ(window->btNextStep->text(), "Finish");
+
     Click(window->btNextStep);
     EXPECT_EQ(window->WizardStep, 6);
     EXPECT_FALSE(Shown(window->PanelStep));
