@@ -166,6 +166,9 @@ void TfrmMain::btChangeAddrClick()
     const bool confirmed = RunAddressDialog();
     if (confirmed && ChosenAddress == 0)
         ReturnLineToWorkingSpeedPaused();
-    if (confirmed)
+    if (confirmed) {
         sensorRecord->address = static_cast<uint16_t>(ChosenAddress);
+        // The status bar names the sensor's number as the selection wrote it.
+        StatusBar1->SetPanelText(3, msgLogicNumberPrefix + QString::number(ChosenAddress));
+    }
 }

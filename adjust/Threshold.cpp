@@ -149,11 +149,28 @@ void TfrmMain::Timer_TresbyClickTimer()
 
 void TfrmMain::WriteThresholdStep(int step)
 {
-    if (!ReportWrite(WriteThreshold(*sensorRecord, step)))
+    VELTDORSA1& r = *sensorRecord;
+    if (!ReportWrite(WriteThreshold(r, step)))
         return;
+    const uint8_t confirmed = r.thresholdStep;
+    LetStalePollPass();
+    r.thresholdStep = confirmed;
     // The next good poll puts both sliders on the confirmed step.
     SliderSynced = false;
     QThread::msleep(100);
+}
+
+void TfrmMain::LetStalePollPass()
+{
+    // A poll whose status was read before the write may still wait for its
+    // hand-over; shown after the write it would put the sliders back on the
+    // old step and mark them placed. Pause serves that hand-over and returns
+    // with the worker between two polls, so every poll after Resume reads
+    // the sensor after the write.
+    if (!pollWorker || !pollWorker->Started())
+        return;
+    pollWorker->Pause();
+    pollWorker->Resume();
 }
 
 bool TfrmMain::ReportWrite(WriteOutcome outcome)

@@ -108,6 +108,10 @@ public:
     void LoadSoundPicture();
     void StartPollWorker();
 
+    // ---- why a port would not open; the port list kept current (discovery/PortAdvice.cpp) ----
+    void cbComPortDropDown();
+    void ShowPortAdvice(TsLabel* label, const QString& advice);
+
     // ---- live monitoring (monitor/) ----
     void ShowPollResult() override;
     void ShowPollFailure() override;
@@ -148,6 +152,9 @@ public:
     void Timer_TresbyClickTimer();
     // Writes the step; when confirmed clears SliderSynced and holds 100 ms.
     void WriteThresholdStep(int step);
+    // Lets a poll that read the sensor before a write finish its hand-over
+    // (the worker paused between two polls and resumed at once).
+    void LetStalePollPass();
     // Shows what a settings write needs shown: "Connection failed." after two
     // failures, the no-letter-byte message for models that cannot be
     // changed, nothing for an unconfirmed write. True when confirmed.
@@ -202,6 +209,9 @@ private:
 
 // The sensor record, made by FormCreate.
 extern std::unique_ptr<VELTDORSA1> sensorRecord;
+
+// Every picture the window's controls load at start ("image/..."), once each.
+QStringList WindowPictureFiles();
 
 // Design size of the window's client area.
 constexpr int DesignClientWidth = 1016;

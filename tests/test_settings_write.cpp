@@ -7,6 +7,7 @@
 
 #include "SimFixture.h"
 #include "adjust/SettingsWrite.h"
+#include "adjust/ThresholdScale.h"
 
 namespace {
 
@@ -54,6 +55,48 @@ TEST(SettingsBytes, ByteAComposition)
     EXPECT_EQ(SettingsByteA(1, 2, 15), 0x6F);
     EXPECT_EQ(SettingsByteA(3, 0, 0), 0xC0);
     EXPECT_EQ(SettingsByteA(0, 2, 7), 0x27);
+}
+
+TEST(ThresholdScale, ClickRuleAgainstTheScreenReference)
+{
+    struct Case {
+        int step, sliderTop, clickY, screenHeight;
+        bool maximised;
+        std::optional<int> result;
+    } cases[] = {
+        // reference = 200 − 1080 ÷ 18 = 140
+        {5, 200, 141, 1080, false, 6},
+        {5, 200, 140, 1080, false, 4},   // at the reference counts as above
+        {5, 200, 0, 1080, false, 4},
+        {15, 200, 300, 1080, false, std::nullopt},
+        {0, 200, 10, 1080, false, std::nullopt},
+        {0, 200, 141, 1080, false, 1},
+        // maximised: 241 less, so a click at 0 lies below
+        {5, 200, 0, 1080, true, 6},
+        {5, 200, -102, 1080, true, 4},
+        // another screen: 768 ÷ 18 = 42
+        {7, 200, 159, 768, false, 8},
+        {7, 200, 158, 768, false, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClickedStep(c.step, c.sliderTop, c.clickY, c.screenHeight, c.maximised), c.result)
+            << c.step << " " << c.clickY << " " << c.maximised;
+}
+
+TEST(ThresholdScale, StepPlacesMapBackToTheirSteps)
+{
+    // a 350-pixel gauge at 66 and an 18-pixel slider, as in the window
+    for (int step = 0; step < 16; ++step) {
+        const int top = step == 15 ? 66 + 350 - 18 : 66 + 13 + 22 * step;
+        EXPECT_EQ(StepFromSliderTop(66, top), step);
+    }
+    EXPECT_EQ(StepFromSliderTop(66, 66 + 400), 15);   // kept in range
+    EXPECT_EQ(StepFromSliderTop(66, 10), 0);
+    EXPECT_EQ(ReleasedSliderTop(20, 18, 66, 350), 67);
+    EXPECT_EQ(ReleasedSliderTop(410, 18, 66, 350), 398);
+    EXPECT_EQ(ReleasedSliderTop(200, 18, 66, 350), 200);
+    EXPECT_EQ(DraggedSliderTop(200, 18, 66, 350, 30, 5), 225);
+    EXPECT_EQ(DraggedSliderTop(40, 18, 66, 350, 30, 5), 40);   // outside: stays
 }
 
 class SettingsWrite : public SimLineFixture {

@@ -22,6 +22,8 @@
     X(msgModelCompat300) X(msgModelCompat500) X(msgModelB50) X(msgModelB100) X(msgModelB200) \
     X(msgModelB300) X(msgModelTransmitter) \
     X(msgSettingsNotChangeable) \
+    X(msgPortNoPermission) X(msgPortJoinGroup) X(msgPortLogInAgain) X(msgPortOwnerOnly) X(msgPortBusy) \
+    X(msgPortLocked) X(msgPortMissing) X(msgPortAdapters) X(msgPortNoAdapters) X(msgPortFailed) \
     X(msgAskNormalMode)
 
 #define VELT_DECLARE_MESSAGE(key) extern QString key;
