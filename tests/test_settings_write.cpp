@@ -101,6 +101,9 @@ TEST(ThresholdScale, StepPlacesMapBackToTheirSteps)
 
 class SettingsWrite : public SimLineFixture {
 protected:
+    // The window's time-out: a loaded machine may answer late, never a wrong answer.
+    static constexpr int kTimeout = 300;
+
     // A receiver at address 1 with mode 0, speed range 1, step 4, letter code 2,
     // and the record as a selection would have read it.
     void Receiver(int typeCode, int address = 1)
@@ -111,7 +114,7 @@ protected:
         s.thresholdStep = 4;
         s.letter = 2;
         line.AddSensor(s);
-        OpenChannel();
+        OpenChannel(4, kTimeout);
         record.address = static_cast<uint16_t>(address);
         record.typeCode = static_cast<uint8_t>(typeCode);
         record.mode = 0;
@@ -174,7 +177,7 @@ TEST_F(SettingsWrite, TransmitterLetterIsTakenFromTheReply)
     auto s = Sensor(12, 32);
     s.letter = 2;
     line.AddSensor(s);
-    OpenChannel();
+    OpenChannel(4, kTimeout);
     record.address = 12;
     record.typeCode = 32;
     record.letter = 2;
@@ -258,11 +261,11 @@ TEST_F(SettingsWrite, LineReturnsToWorkingSpeedThroughTheProbingSpeed)
 {
     // a sensor fresh at address 0 listens at 1200 baud
     line.AddSensor(Sensor(0, 41, 1200));
-    OpenChannel(4, 100);
+    OpenChannel(4, kTimeout);
     PortSettings settings;
     settings.deviceName = line.DevicePath();
     settings.speedCode = 4;
-    settings.timeout = 100;
+    settings.timeout = kTimeout;
 
     std::vector<std::string> steps;
     LineReturnHooks hooks;

@@ -234,6 +234,8 @@ TEST_F(Adjust, OneMoveCarriesTheSliderPastAnEndAndLaterMovesAreIgnored)
     line.ClearHeard();
     Mouse(slider, QEvent::MouseButtonRelease, 5);
     EXPECT_EQ(slider->y(), gaugeTop + 1);
+    EXPECT_TRUE(window->Timer_EditTres->isActive());
+    EXPECT_EQ(window->Timer_EditTres->interval(), 400);
     ASSERT_TRUE(WaitForWrites(1));
     EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x10, 0x02, 0, 0})});
 }
@@ -529,8 +531,9 @@ TEST_F(Adjust, AddressFiveToZeroReturnsTheLineToWorkingSpeedWithTheWorkerPaused)
     const Bytes reset = Frame({5, 0, 3, 0, 0, 0, 0});
     std::vector<Bytes> writes;
     for (const auto& f : heard) {
-        if (f.baud == 1200)
+        if (f.baud == 1200) {
             EXPECT_EQ(f.bytes, kSpeedBroadcast) << "only the broadcast goes out at 1200 baud";
+        }
         if (!IsPoll(f))
             writes.push_back(f.bytes);
     }
