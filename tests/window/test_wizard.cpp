@@ -131,6 +131,15 @@ protected:
 
     QString StepCaption() const { return Caption(window->lbStep); }
 
+    // Lets two more polls through, so that a poll already under way during a
+    // write has been shown and the record follows the sensor again.
+    void LetPollsThrough()
+    {
+        const auto from = window->pollWorker->PollCount.load();
+        ASSERT_TRUE(WaitFor([&] { return window->pollWorker->PollCount.load() >= from + 2; }, 3000));
+        QTest::qWait(20);
+    }
+
     veltsim::SimLine line;
 };
 
@@ -604,6 +613,8 @@ TEST_F(Wizard, LetterAndSpeedCards)
     EXPECT_EQ(Caption(window->stStepLetter), "8");
     EXPECT_EQ(line.Sensor(1)->letter, 7);
     EXPECT_FALSE(window->LetterShown) << "the next poll redraws the normal view's letter";
+    LetPollsThrough();
+    EXPECT_EQ(sensorRecord->letter, 7);
 
     Click(window->btNextStep);
     ASSERT_TRUE(Shown(window->PanelSpeed));
@@ -626,6 +637,7 @@ TEST_F(Wizard, LetterAndSpeedCards)
     EXPECT_EQ(line.Sensor(1)->speedRange, 2);
     EXPECT_EQ(sensorRecord->speed, 2);
     EXPECT_FALSE(window->SpeedShown);
+    LetPollsThrough();
 
     // The step-4 write carries the new letter and speed.
     line.ClearHeard();
