@@ -33,7 +33,6 @@ void HideAll(std::initializer_list<QWidget*> widgets)
         w->hide();
 }
 
-
 // Everything of the step-5 scale, in one list for showing and hiding.
 std::vector<QWidget*> ScaleControls(const TfrmMain& f)
 {
