@@ -18,7 +18,7 @@
 #include "ui/Texts.h"
 
 namespace {
-constexpr int FlushInterval = 250;   // ms between two batches on screen
+constexpr int FlushInterval = 400;   // ms between two batches on screen
 }
 
 // ---- FrameLogModel ----

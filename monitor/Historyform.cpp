@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int RedrawInterval = 500;   // ms between two redraws of the chart
+constexpr int RedrawInterval = 1000;   // ms between two redraws of the chart
 constexpr int ValueTop = 255;         // signal, level and threshold are bytes
 constexpr int64_t MinimumAxisMs = 60 * 1000;
 
@@ -109,7 +109,7 @@ TfrmHistory::TfrmHistory(QWidget* parent) : QWidget(parent, Qt::Window)
 
     cvHistory = new QChartView(chHistory, this);
     cvHistory->setObjectName("cvHistory");
-    cvHistory->setRenderHint(QPainter::Antialiasing);
+    cvHistory->setRenderHint(QPainter::Antialiasing, false);   // a redraw a second stays cheap
 
     btWalk = new QPushButton(this);
     btWalk->setObjectName("btWalk");

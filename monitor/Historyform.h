@@ -3,7 +3,7 @@
 // signal while the sensor is in alignment mode; walk tests marked on it.
 //
 // Every good poll adds one point (AddPoll, window thread, cheap); a timer
-// redraws the chart at most twice a second and only while the window is
+// redraws the chart once a second and only while the window is
 // shown, thinning the lines to about two points per pixel column.
 #pragma once
 
