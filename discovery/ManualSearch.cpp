@@ -207,9 +207,7 @@ void TfrmMain::ShowOneOrManySensors()
         cbAddress->setEnabled(false);
         cbAddress->hide();
         lbAddress->hide();
-        QFont f = lbAddress2->font();
-        f.setPixelSize(16 * 4 / 3);
-        lbAddress2->setFont(f);
+        SetPointSize(lbAddress2, 16);
         SetCaption(lbAddress2, msgOneSensorConnected);
         CentreSensorCountLabel();
     } else {

@@ -16,26 +16,6 @@
 
 namespace {
 
-// Font sizes are given in points, as the window's design has them.
-void SetPointSize(QWidget* w, int points)
-{
-    QFont f = w->font();
-    f.setPixelSize(points * 4 / 3);
-    w->setFont(f);
-}
-
-void ShowAll(std::initializer_list<QWidget*> widgets)
-{
-    for (QWidget* w : widgets)
-        w->show();
-}
-
-void HideAll(std::initializer_list<QWidget*> widgets)
-{
-    for (QWidget* w : widgets)
-        w->hide();
-}
-
 } // namespace
 
 void TfrmMain::ShowPollResult()

@@ -304,3 +304,22 @@ QString Caption(const QWidget* control)
         return edit->text();
     return control->windowTitle();
 }
+
+void SetPointSize(QWidget* control, int points)
+{
+    QFont f = control->font();
+    f.setPixelSize(points * 4 / 3);
+    control->setFont(f);
+}
+
+void ShowAll(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* w : controls)
+        w->show();
+}
+
+void HideAll(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* w : controls)
+        w->hide();
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <initializer_list>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -179,3 +180,11 @@ void SetFontColor(QWidget* control, TColor color);
 // Sets the visible text of any control kind (caption, button text, window title).
 void SetCaption(QWidget* control, const QString& text);
 QString Caption(const QWidget* control);
+
+// Sets a control's font size given in points, as the window's design gives
+// font sizes (96 dots per inch: a point is 4/3 of a pixel).
+void SetPointSize(QWidget* control, int points);
+
+// Shows or hides every control of the list.
+void ShowAll(std::initializer_list<QWidget*> controls);
+void HideAll(std::initializer_list<QWidget*> controls);

@@ -14,25 +14,6 @@
 
 namespace {
 
-void SetPointSize(QWidget* w, int points)
-{
-    QFont f = w->font();
-    f.setPixelSize(points * 4 / 3);
-    w->setFont(f);
-}
-
-void ShowAll(std::initializer_list<QWidget*> widgets)
-{
-    for (QWidget* w : widgets)
-        w->show();
-}
-
-void HideAll(std::initializer_list<QWidget*> widgets)
-{
-    for (QWidget* w : widgets)
-        w->hide();
-}
-
 // Everything of the step-5 scale, in one list for showing and hiding.
 std::vector<QWidget*> ScaleControls(const TfrmMain& f)
 {
