@@ -11,18 +11,38 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "platform/IniFile.h"
 
 namespace {
 
+// What the failing input did, for the report.
+std::string gCase;
+
 void Require(bool ok, const char* what)
 {
     if (!ok) {
-        std::fprintf(stderr, "settings fuzz: %s\n", what);
+        std::fprintf(stderr, "settings fuzz: %s\n%s\n", what, gCase.c_str());
         std::abort();
     }
+}
+
+std::string Shown(const QByteArray& bytes)
+{
+    std::string out;
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '\\') {
+            out += c;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", u);
+            out += buf;
+        }
+    }
+    return out;
 }
 
 QString Dir()
@@ -80,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const bool written = ini.WriteString(section, key, value);
     const QByteArray after = Slurp(path);
+    gCase = "section [" + Shown(section.toUtf8()) + "] key [" + Shown(key.toUtf8()) + "] value [" +
+            Shown(value.toUtf8()) + "]\nbefore: " + Shown(original) + "\nafter:  " + Shown(after);
     QByteArray old = original;
     if (old.startsWith("\xEF\xBB\xBF"))
         old.remove(0, 3);
