@@ -82,3 +82,13 @@ int32_t VELTComPort::Read(uint8_t* buffer, int32_t& length)
     length = n;
     return all ? 0 : -1;
 }
+
+bool VELTComPort::InputWithin(int32_t)
+{
+    return IsOpen() && !fakeline::script().pending.empty();
+}
+
+void VELTComPort::Drain(int32_t)
+{
+    fakeline::script().pending.clear();
+}

@@ -22,10 +22,14 @@ void Require(bool ok, const char* what)
     }
 }
 
-// The result the protocol must give for this reply to a request expecting letter.
-int32_t Expected(const std::vector<uint8_t>& reply, uint8_t letter)
+// The result the protocol must give for this reply to a request expecting
+// letter; afterFailure: the exchange before failed, so bytes beyond the
+// eight of a reply mean two replies came and neither is taken.
+int32_t Expected(const std::vector<uint8_t>& reply, uint8_t letter, bool afterFailure)
 {
     if (reply.size() < 8)
+        return ResultLinkError;
+    if (afterFailure && reply.size() > 8)
         return ResultLinkError;
     if (Crc8(reply.data(), 7) != reply[7])
         return ResultBadCheck;
@@ -65,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<uint8_t> reply;
     line.next = [&] { return reply; };
+    bool afterFailure = false;
 
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
         const int kind = in.ConsumeIntegralInRange(0, 6);
@@ -128,8 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         Require(!line.written.empty() && line.written.back() == frame, "the request frame on the line is wrong");
         Require(Crc8(frame.data(), frame.size() - 1) == frame.back(), "request check byte");
-        const int32_t expected = line.failWrite ? ResultLinkError : Expected(reply, letter);
+        const int32_t expected = line.failWrite ? ResultLinkError : Expected(reply, letter, afterFailure);
         Require(result == expected, "result code differs from the reply's verdict");
+        afterFailure = result != ResultOk;
+        Require(port.ReplyMayFollow() == afterFailure, "the channel's mark of a failed exchange");
         if (result != ResultOk) {
             Require(out == untouched, "a failed request wrote the output area");
             Require(Snapshot(record) == before, "a failed request changed the record");

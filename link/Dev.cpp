@@ -113,6 +113,8 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
 {
     // One exchange at a time on the line, whichever thread asks.
     auto exclusive = port.LockExchange();
+    const bool afterFailure = port.ReplyMayFollow();
+    port.SetReplyMayFollow(true);   // until this exchange ends with a good reply
     int32_t written = length;
     if (port.Write(frame, written) != 0)
         return ResultLinkError;
@@ -120,10 +122,23 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
     int32_t got = 8;
     if (port.Read(reply, got) != 0 || got != 8)
         return ResultLinkError;
+    if (afterFailure) {
+        // The purge before the write drops only what had come in by then. The
+        // reply of the failed exchange before this one may have come later,
+        // in place of ours: then ours follows it within the time-out, and the
+        // line has carried two replies that cannot be told apart. Neither is
+        // taken. This costs one time-out, and only after a failure.
+        const int32_t quiet = port.Timeout();
+        if (port.InputWithin(quiet)) {
+            port.Drain(quiet);
+            return ResultLinkError;
+        }
+    }
     if (Crc8(reply, 7) != reply[7])
         return ResultBadCheck;
     if (reply[1] != letter)
         return ResultBadLetter;
+    port.SetReplyMayFollow(false);
     std::copy(reply + 2, reply + 8, out.begin());
     return ResultOk;
 }

@@ -69,6 +69,12 @@ public:
         return std::unique_lock<std::recursive_mutex>(exchangeLock_);
     }
 
+    // Set while the last exchange failed: its reply may still be on the way
+    // and come in during a later exchange. Read and written under the
+    // exchange lock.
+    bool ReplyMayFollow() const { return replyMayFollow_; }
+    void SetReplyMayFollow(bool value) { replyMayFollow_ = value; }
+
 protected:
     std::atomic<int> fd_{-1};
     std::string deviceName_;
@@ -82,6 +88,7 @@ protected:
     std::string lastError_;
     std::mutex writeLock_;
     std::recursive_mutex exchangeLock_;
+    bool replyMayFollow_ = false;
 };
 
 class VELTComPort : public VELTWin32BasePort {
@@ -101,6 +108,11 @@ public:
     // Receives exactly length bytes within the time-outs. length in/out.
     // 0 when all arrived, else -1.
     int32_t Read(uint8_t* buffer, int32_t& length);
+    // True when input is waiting or arrives within ms; nothing is read.
+    bool InputWithin(int32_t ms);
+    // Reads and drops input until none has come for quietMs (ten quiet
+    // periods at most in all).
+    void Drain(int32_t quietMs);
 };
 
 // Millisecond tick (wraps like any 32-bit tick; compare by unsigned difference).
