@@ -104,6 +104,10 @@ public:
     void LoadSoundPicture();
     void StartPollWorker();
 
+    // ---- why a port would not open; the port list kept current (discovery/PortAdvice.cpp) ----
+    void cbComPortDropDown();
+    void ShowPortAdvice(TsLabel* label, const QString& advice);
+
     // ---- live monitoring (monitor/) ----
     void ShowPollResult() override;
     void ShowPollFailure() override;
@@ -137,6 +141,9 @@ private:
 
 // The sensor record, made by FormCreate.
 extern std::unique_ptr<VELTDORSA1> sensorRecord;
+
+// Every picture the window's controls load at start ("image/..."), once each.
+QStringList WindowPictureFiles();
 
 // Design size of the window's client area.
 constexpr int DesignClientWidth = 1016;

@@ -80,6 +80,7 @@ void TfrmMain::ConnectHandlers()
     // Searches.
     connect(btStart, &QAbstractButton::clicked, this, [this] { btStartClick(); });
     connect(cbComPort, &QComboBox::editTextChanged, this, [this] { cbComPortChange(); });
+    connect(cbComPort, &TsComboBox::droppingDown, this, [this] { cbComPortDropDown(); });
     connect(edAddress, &QLineEdit::textChanged, this, [this] { edAddressChange(); });
     connect(btStopSearch, &QAbstractButton::clicked, this, [this] { btStopSearchClick(); });
     connect(btReSearch, &QAbstractButton::clicked, this, [this] { btReSearchClick(); });

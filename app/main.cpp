@@ -1,8 +1,14 @@
 // Program entry: the static start, the main window, the message loop.
+//
+//   veltconfig                  works in the current directory
+//   veltconfig --user-folder    works in the user's folder (the menu entry)
+//   veltconfig --check-install  says where its files are found, and ends
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
+#include "app/Install.h"
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "platform/Application.h"
@@ -11,10 +17,24 @@
 
 int main(int argc, char** argv)
 {
+    bool userFolder = false;
+    bool checkInstall = false;
+    for (int i = 1; i < argc; ++i) {
+        userFolder = userFolder || std::strcmp(argv[i], "--user-folder") == 0;
+        checkInstall = checkInstall || std::strcmp(argv[i], "--check-install") == 0;
+    }
+    QString folderError;
+    const bool inFolder = !userFolder || EnterUserFolder(&folderError);
     StaticStart();
     VeltApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Config Veltrana series");
     QApplication::setApplicationName("veltconfig");
+    if (checkInstall)
+        return inFolder ? RunInstallCheck(stdout) : 1;
+    if (!inFolder) {
+        messageBoxes().ShowError(nullptr, folderError);
+        return 1;
+    }
     ApplySkin(app);
     try {
         TfrmMain frmMain;

@@ -6,12 +6,14 @@
 
 #include "discovery/Scan.h"
 #include "link/Dev.h"
+#include "link/PortDoctor.h"
 #include "link/Veltline.h"
+#include "ui/DoctorTexts.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: veltctl ports\n"
+    "usage: veltctl ports [--check]\n"
     "       veltctl identify COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
     "       veltctl info COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
     "       veltctl status COMn ADDRESS [--level] [--baud 1200|19200] [--timeout MS]\n"
@@ -19,6 +21,9 @@ const char* const kUsage =
     "scan probes the addresses 0..31 at 1200 baud on every listed port (or on COMn only),\n"
     "stops after the first port with sensors, prints one line per sensor found\n"
     "(COMn, address, type code, model; tab-separated) and leaves that line at 19200 baud.\n"
+    "ports --check opens every listed port and prints COMn, device, /dev/serial/by-id name (or -)\n"
+    "and its state: ok, busy by PID NAME, no permission or missing (tab-separated); what to do\n"
+    "about a port that is not ok goes to standard error, and the exit status is then 1.\n"
     "Ports come from the system, or from VELTCONFIG_PORTS=\"COM3=/dev/pts/4;COM7=/dev/ttyUSB0\".\n"
     "Exit status: 0 success, 1 no answer or bad reply (scan: no sensor found), 2 usage error.\n";
 
@@ -30,6 +35,7 @@ struct Options {
     bool baudGiven = false;
     int timeout = 300;
     bool level = false;
+    bool check = false;
 };
 
 std::optional<int> ParseInt(const std::string& text, int low, int high)
@@ -57,6 +63,8 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostr
         const bool hasValue = i + 1 < args.size();
         if (a == "--level") {
             o.level = true;
+        } else if (a == "--check") {
+            o.check = true;
         } else if (a == "--baud") {
             const std::string v = hasValue ? args[++i] : "";
             o.baudGiven = true;
@@ -92,6 +100,10 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostr
             err << "veltctl: ports takes no arguments\n";
             return std::nullopt;
         }
+        if (o.baudGiven || o.level) {
+            err << "veltctl: ports takes only --check\n";
+            return std::nullopt;
+        }
         return o;
     }
     if (o.command == "scan") {
@@ -109,7 +121,15 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostr
             err << "veltctl: --level goes with status\n";
             return std::nullopt;
         }
+        if (o.check) {
+            err << "veltctl: --check goes with ports\n";
+            return std::nullopt;
+        }
         return o;
+    }
+    if (o.check) {
+        err << "veltctl: --check goes with ports\n";
+        return std::nullopt;
     }
     if (o.command != "identify" && o.command != "info" && o.command != "status") {
         err << "veltctl: unknown command " << o.command << " (try veltctl --help)\n";
@@ -131,6 +151,20 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostr
         return std::nullopt;
     }
     return o;
+}
+
+// The port doctor's advice, one indented line per sentence.
+void PrintAdvice(std::ostream& err, const PortDiagnosis& diagnosis)
+{
+    const std::string advice = DoctorAdvice(diagnosis, DoctorTextsOfSet(0));
+    size_t pos = 0;
+    while (pos < advice.size()) {
+        size_t end = advice.find('\n', pos);
+        if (end == std::string::npos)
+            end = advice.size();
+        err << "  " << advice.substr(pos, end - pos) << "\n";
+        pos = end + 1;
+    }
 }
 
 std::string Describe(int32_t result)
@@ -167,6 +201,7 @@ public:
         port_.Configure(settings);
         if (port_.Open() != 0) {
             err_ << "veltctl: cannot open " << o_.port << ": " << port_.LastError() << "\n";
+            PrintAdvice(err_, DiagnoseOpenFailure(entry->number, entry->device, port_.LastErrno()));
             return ExitNoAnswer;
         }
         const uint8_t a = static_cast<uint8_t>(o_.address);
@@ -248,10 +283,13 @@ int RunScan(const Options& o, std::ostream& out, std::ostream& err)
     PortSettings settings;
     VELTDORSA1 record(0, port);
     std::vector<std::string> unopened;
+    std::vector<PortDiagnosis> diagnoses;
     ScanHooks hooks;
     hooks.beforeAddress = [&](int address) {
-        if (address == 0 && !port.IsOpen())
+        if (address == 0 && !port.IsOpen()) {
             unopened.push_back(port.LastError());
+            diagnoses.push_back(DiagnoseOpenFailure(port.PortNumber(), port.DeviceName(), port.LastErrno()));
+        }
     };
     const ScanResult result = ScanPorts(port, settings, record, table, hooks, o.timeout);
     for (const auto& [address, code] : result.sensors)
@@ -262,6 +300,10 @@ int RunScan(const Options& o, std::ostream& out, std::ostream& err)
     for (size_t i = 0; i < unopened.size(); ++i)
         err << (i == 0 ? " (not opened: " : "; ") << unopened[i];
     err << (unopened.empty() ? "\n" : ")\n");
+    for (const auto& d : diagnoses)
+        PrintAdvice(err, d);
+    if (table.empty())
+        err << "  " << DoctorTextsOfSet(0).noAdapters << "\n";
     return ExitNoAnswer;
 }
 
@@ -278,9 +320,26 @@ int RunVeltctl(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!options)
         return ExitUsage;
     if (options->command == "ports") {
-        for (const auto& p : ListSerialPorts())
-            out << p.Name() << "\t" << p.device << "\n";
-        return ExitOk;
+        // --check: the table on standard output, what to do about each
+        // port that is not ok on standard error.
+        bool allOk = true;
+        const auto ports = ListSerialPorts();
+        if (options->check && ports.empty())
+            err << "veltctl: " << DoctorTextsOfSet(0).noAdapters << "\n";
+        for (const auto& p : ports) {
+            out << p.Name() << "\t" << p.device;
+            if (options->check) {
+                const PortDiagnosis d = DiagnosePort(p);
+                out << "\t" << (d.byId.empty() ? "-" : d.byId) << "\t" << StateText(d);
+                if (d.state != PortState::Ok) {
+                    allOk = false;
+                    err << "veltctl: " << p.Name() << ":\n";
+                    PrintAdvice(err, d);
+                }
+            }
+            out << "\n";
+        }
+        return allOk ? ExitOk : ExitNoAnswer;
     }
     if (options->command == "scan")
         return RunScan(*options, out, err);

@@ -4,6 +4,7 @@
 
 #include "app/Mainform.h"
 #include "app/State.h"
+#include "discovery/PortAdvice.h"
 #include "discovery/Scan.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
@@ -25,6 +26,7 @@ void TfrmMain::TimerSearchTimer()
     TimerSearch->stop();
     sensorFound = false;
     lbCountDevice->show();
+    ShowPortAdvice(lbSearchAdvice, QString());
     lbSearch->show();
     pbSearch->show();
     SetCaption(lbSearch, msgSearching);
@@ -46,7 +48,16 @@ void TfrmMain::TimerSearchTimer()
     VELTDORSA1& r = *sensorRecord;
     ScanHooks hooks;
     hooks.portStarted = [this](int com) { StatusBar1->SetPanelText(2, "COM " + QString::number(com)); };
-    hooks.beforeAddress = [this, step](int) {
+    // Ports that do not open, and why; ports that open, for a look at who else holds them.
+    std::vector<PortDiagnosis> why;
+    std::vector<std::pair<int, std::string>> opened;
+    hooks.beforeAddress = [this, step, &why, &opened](int address) {
+        if (address == 0) {
+            if (comPort.IsOpen())
+                opened.emplace_back(comPort.PortNumber(), comPort.DeviceName());
+            else
+                why.push_back(DiagnoseOpenFailure(comPort.PortNumber(), comPort.DeviceName(), comPort.LastErrno()));
+        }
         if (btStopSearch->isEnabled()) {
             // Here a press of the stop button gets in.
             QThread::msleep(10);
@@ -100,6 +111,18 @@ void TfrmMain::TimerSearchTimer()
         CentreHorizontally(lbSearch);
         btStopSearch->hide();
         btReSearch->show();
+        for (const auto& [number, device] : opened) {
+            PortDiagnosis d;
+            d.number = number;
+            d.device = device;
+            d.holders = FindHolders(device);
+            d.state = d.holders.empty() ? PortState::Ok : PortState::Busy;
+            why.push_back(d);
+        }
+        QString advice = AdviceFor(why);
+        if (table.empty())
+            advice = msgPortNoAdapters;
+        ShowPortAdvice(lbSearchAdvice, advice);
     }
     cbAddress->clearFocus();
     cbStepAddress->clearFocus();

@@ -5,6 +5,7 @@
 
 #include "app/Mainform.h"
 #include "app/State.h"
+#include "discovery/PortAdvice.h"
 #include "discovery/Scan.h"
 #include "platform/Colors.h"
 #include "ui/Texts.h"
@@ -44,6 +45,7 @@ void TfrmMain::cbComPortChange()
     btNext3->setEnabled(false);
     btSetupWizard3->setEnabled(false);
     SetCaption(lbDetectSensor, " ");
+    ShowPortAdvice(lbPortAdvice, QString());
 }
 
 void TfrmMain::edAddressChange()
@@ -91,12 +93,18 @@ void TfrmMain::btStartClick()
         lbDetectSensor->move((sPanel17->width() - lbDetectSensor->width()) / 2, lbDetectSensor->y());
     };
     SetCaption(lbDetectSensor, " ");
+    ShowPortAdvice(lbPortAdvice, QString());
     if (comNumber < 1) {
         centreResult(msgBadComPort, clRed);
+        if (ListSerialPorts().empty())
+            ShowPortAdvice(lbPortAdvice, msgPortNoAdapters);
         return;
     }
     comPort.Configure(portSettings);
-    comPort.Open();
+    // A port that does not open is explained under the result.
+    std::vector<PortDiagnosis> why;
+    if (comPort.Open() != 0)
+        why.push_back(DiagnoseOpenFailure(comNumber, portSettings.deviceName, comPort.LastErrno()));
     repaint();
 
     VELTDORSA1& r = *sensorRecord;
@@ -145,6 +153,17 @@ void TfrmMain::btStartClick()
         cbStepAddress->clearFocus();
     } else {
         centreResult(msgSearchNotFoundManual, clRed);
+        // A port that opened may still be held by another program that
+        // talks on the line too (a terminal, a modem manager).
+        if (why.empty()) {
+            PortDiagnosis d;
+            d.number = comNumber;
+            d.device = portSettings.deviceName;
+            d.holders = FindHolders(d.device);
+            d.state = d.holders.empty() ? PortState::Ok : PortState::Busy;
+            why.push_back(d);
+        }
+        ShowPortAdvice(lbPortAdvice, AdviceFor(why));
         comPort.Close();
     }
 }

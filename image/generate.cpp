@@ -1,11 +1,15 @@
 // veltimagegen OUTDIR
+// veltimagegen --icons OUTDIR
 //
 // Draws every picture the window needs into OUTDIR/image/*.bmp (24-bit BMP)
-// and synthesises OUTDIR/Alarm1.wav. Run at build time; needs no display.
+// and synthesises OUTDIR/Alarm1.wav; with --icons, draws the program's icon
+// into OUTDIR/hicolor/<n>x<n>/apps/veltconfig.png for the menu.
+// Run at build time; needs no display.
 // Exit status 0 on success, 1 on any failure (reason on standard error),
 // 2 on a usage error.
 #include "alarm.h"
 #include "canvas.h"
+#include "icon.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,18 +134,35 @@ void generate(const QString& outDir) {
   saveFile(QDir(outDir).filePath(QStringLiteral("Alarm1.wav")), velt::alarmWav());
 }
 
+void generateIcons(const QString& outDir) {
+  for (const int size : velt::kIconSizes) {
+    const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(outDir).arg(size);
+    if (!QDir().mkpath(dir)) fail(QStringLiteral("cannot create folder %1").arg(dir));
+    const QString path = dir + QStringLiteral("/veltconfig.png");
+    const QImage icon = velt::drawIcon(size);
+    if (!icon.save(path, "PNG")) fail(QStringLiteral("cannot write %1").arg(path));
+    const QImage back(path, "PNG");
+    if (back.size() != QSize(size, size) || !back.hasAlphaChannel())
+      fail(QStringLiteral("%1 does not read back as a %2 x %2 picture with transparency").arg(path).arg(size));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '\0') {
-    std::fprintf(stderr, "usage: veltimagegen OUTDIR\n");
+  const bool icons = argc == 3 && QByteArray(argv[1]) == "--icons";
+  if ((argc != 2 && !icons) || argv[argc - 1][0] == '\0') {
+    std::fprintf(stderr, "usage: veltimagegen OUTDIR\n       veltimagegen --icons OUTDIR\n");
     return 2;
   }
   // No display at build time: the offscreen platform still gives us fonts.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   try {
-    generate(QString::fromLocal8Bit(argv[1]));
+    if (icons)
+      generateIcons(QString::fromLocal8Bit(argv[2]));
+    else
+      generate(QString::fromLocal8Bit(argv[1]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "veltimagegen: %s\n", e.what());
     return 1;

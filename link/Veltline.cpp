@@ -136,11 +136,13 @@ int32_t VELTComPort::Open()
     auto exchange = LockExchange();
     if (deviceName_.empty()) {
         lastError_ = "COM" + std::to_string(portNumber_) + ": no device is assigned to this port";
+        lastErrno_ = ENOENT;
         return -1;
     }
     const int fd = ::open(deviceName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        lastError_ = SystemError(deviceName_, errno);
+        lastErrno_ = errno;
+        lastError_ = SystemError(deviceName_, lastErrno_);
         return -1;
     }
     // Hold the line exclusively: a second program interleaving frames on
@@ -149,6 +151,7 @@ int32_t VELTComPort::Open()
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
+        lastErrno_ = err;
         lastError_ = err == EWOULDBLOCK
             ? deviceName_ + ": the port is in use by another program"
             : SystemError(deviceName_, err);
@@ -166,6 +169,7 @@ int32_t VELTComPort::Open()
     tcflush(fd, TCIFLUSH);
     fd_ = fd;
     lastError_.clear();
+    lastErrno_ = 0;
     return 0;
 }
 

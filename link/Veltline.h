@@ -63,6 +63,9 @@ public:
     uint32_t LastTransferTime() const { return lastTransfer_.load(); }
     // The system's reason for the last failed Open (empty after a good one).
     const std::string& LastError() const { return lastError_; }
+    // The errno of the last failed Open (0 after a good one); EWOULDBLOCK
+    // when another program holds the lock, ENOENT when no device is assigned.
+    int LastErrno() const { return lastErrno_; }
 
     // Lock that makes a request/reply exchange exclusive (see the contract).
     std::unique_lock<std::recursive_mutex> LockExchange() {
@@ -86,6 +89,7 @@ protected:
     int32_t minGap_ = 0;
     std::atomic<uint32_t> lastTransfer_{0};
     std::string lastError_;
+    int lastErrno_ = 0;
     std::mutex writeLock_;
     std::recursive_mutex exchangeLock_;
     bool replyMayFollow_ = false;

@@ -125,6 +125,12 @@ TsComboBox::TsComboBox(QWidget* parent) : QComboBox(parent)
     SetSkinSection(this, "COMBOBOX");
 }
 
+void TsComboBox::showPopup()
+{
+    emit droppingDown();
+    QComboBox::showPopup();
+}
+
 void TsComboBox::hidePopup()
 {
     QComboBox::hidePopup();

@@ -109,8 +109,11 @@ class TsComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TsComboBox(QWidget* parent = nullptr);
+    void showPopup() override;
     void hidePopup() override;
 signals:
+    // The drop-down list is about to open (its items may still change).
+    void droppingDown();
     // The drop-down list has closed.
     void closedUp();
 };

@@ -21,20 +21,7 @@ public:
     }
 
 private:
-    static SoundPlayer* Load()
-    {
-        const QDir dir(QCoreApplication::applicationDirPath());
-        for (const QString& candidate : {dir.filePath("libveltsound.so"),
-                                         dir.filePath("../lib/veltconfig/libveltsound.so")}) {
-            QLibrary module(candidate);
-            if (!module.load())
-                continue;
-            using Factory = SoundPlayer* (*)();
-            if (auto create = reinterpret_cast<Factory>(module.resolve("veltCreateSoundPlayer")))
-                return create();
-        }
-        return nullptr;
-    }
+    static SoundPlayer* Load() { return LoadSoundModule(nullptr); }
 
     bool tried_ = false;
     std::unique_ptr<SoundPlayer> player_;
@@ -43,6 +30,24 @@ private:
 SoundPlayer* current = nullptr;
 
 } // namespace
+
+SoundPlayer* LoadSoundModule(QString* path)
+{
+    const QDir dir(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {dir.filePath("libveltsound.so"),
+                                     QDir::cleanPath(dir.filePath("../lib/veltconfig/libveltsound.so"))}) {
+        QLibrary module(candidate);
+        if (!module.load())
+            continue;
+        using Factory = SoundPlayer* (*)();
+        if (auto create = reinterpret_cast<Factory>(module.resolve("veltCreateSoundPlayer"))) {
+            if (path)
+                *path = candidate;
+            return create();
+        }
+    }
+    return nullptr;
+}
 
 SoundPlayer& soundPlayer()
 {

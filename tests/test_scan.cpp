@@ -544,7 +544,14 @@ TEST_F(VeltctlScan, FailuresAndUsageErrorsHaveTheirExitStatus)
         EXPECT_EQ(Run(c.args), c.status);
         const std::string reason = err.str();
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
-        EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << reason;
+        // One line of reason; a port that does not open adds what to do about it.
+        const auto lines = std::count(reason.begin(), reason.end(), '\n');
+        if (c.reason == "No such file") {
+            EXPECT_NE(reason.find("is not there: the adapter is not plugged in.\n"), std::string::npos) << reason;
+            EXPECT_EQ(lines, 3) << reason;
+        } else {
+            EXPECT_EQ(lines, 1) << reason;
+        }
         EXPECT_TRUE(out.str().empty());
         EXPECT_TRUE(sensors->Heard().empty());   // none of these goes near COM3
     }

@@ -86,6 +86,9 @@ TEST_F(Veltctl, UsageErrorsAndFailuresHaveTheirExitStatus)
         {{"status", "COM3", "5"}, 1, "bad check byte"},
         {{"identify", "COM3", "12"}, 1, "no answer"},    // the transmitter listens at 1200 baud
         {{"identify", "COM8", "1"}, 1, "No such file"},
+        {{"ports", "--check", "COM3"}, 2, "no arguments"},
+        {{"ports", "--level"}, 2, "only --check"},
+        {{"status", "COM3", "1", "--check"}, 2, "--check goes with ports"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -94,9 +97,25 @@ TEST_F(Veltctl, UsageErrorsAndFailuresHaveTheirExitStatus)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         const std::string reason = err.str();
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
-        EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << reason;
+        // One line of reason; a port that does not open adds what to do about it.
+        const auto lines = std::count(reason.begin(), reason.end(), '\n');
+        if (c.reason == "No such file") {
+            EXPECT_NE(reason.find("\n  /dev/veltconfig-missing is not there: the adapter is not plugged in.\n"),
+                      std::string::npos) << reason;
+            EXPECT_EQ(lines, 3) << reason;
+        } else {
+            EXPECT_EQ(lines, 1) << reason;
+        }
         EXPECT_TRUE(out.str().empty());
     }
+}
+
+TEST_F(Veltctl, PortCheckWithoutAnyPortSaysNoAdapterIsPluggedIn)
+{
+    setenv("VELTCONFIG_PORTS", "", 1);
+    EXPECT_EQ(Run({"ports", "--check"}), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "veltctl: No serial adapter is plugged in.\n");
 }
 
 TEST_F(Veltctl, HelpPrintsUsage)

@@ -219,6 +219,14 @@ void TfrmMain::Compose()
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (auto* label : {lb0, lb3})
         label->setFont(WindowFont(12, true));
+    // Why a port would not open: under the search result, selectable so
+    // that a command in it can be copied.
+    for (auto* label : {lbPortAdvice, lbSearchAdvice}) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFont(WindowFont(13));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     shState->SetBrushColor(clSilver);
     shStatus->SetBrushColor(clSilver);
     cZone1->SetForeColor(clGreenNorm);
@@ -251,6 +259,17 @@ void TfrmMain::Compose()
     for (const char* name : kHoverButtons)
         if (auto* button = findChild<QAbstractButton*>(name))
             HoverSkin::Attach(button);
+}
+
+QStringList WindowPictureFiles()
+{
+    QStringList files;
+    for (const auto& p : kPictures)
+        files << p.file;
+    for (const auto& g : kGlyphs)
+        files << g.file;
+    files.removeDuplicates();
+    return files;
 }
 
 // Panels that follow the window's edges, as aligned panels do.

@@ -190,11 +190,13 @@
     X(TsEdit, edAddress, sPanel17, 428, 231, 160, 24, true, "") \
     X(TsButton, btStart, sPanel17, 288, 365, 120, 30, true, "Найти") \
     X(TsLabel, lbDetectSensor, sPanel17, 108, 281, 800, 16, true, "") \
+    X(TsLabel, lbPortAdvice, sPanel17, 108, 303, 800, 58, true, "") \
     X(TsButton, btSetupWizard3, sPanel17, 438, 365, 140, 30, true, "Мастер настройки") \
     X(TsButton, btNext3, sPanel17, 608, 365, 120, 30, true, "Далее") \
     X(TsLabel, lbSearch, form, 158, 169, 700, 20, false, "Поиск подключенных датчиков") \
     X(TsProgressBar, pbSearch, form, 258, 209, 500, 20, false, "") \
     X(TsLabel, lbCountDevice, form, 408, 249, 200, 16, false, "Найдено : 0") \
+    X(TsLabel, lbSearchAdvice, form, 108, 201, 800, 200, false, "") \
     X(TsButton, btStopSearch, form, 288, 419, 120, 30, true, "Остановить поиск") \
     X(TsButton, btReSearch, form, 288, 419, 120, 30, false, "Повторить поиск") \
     X(TsButton, btSetupWizard2, form, 438, 419, 140, 30, true, "Мастер настройки") \

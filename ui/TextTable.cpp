@@ -485,6 +485,67 @@ const std::vector<TextRow>& MessageRows()
             /*DE*/ "Sender",
             /*FR*/ "Emetteur",
             /*CS*/ "Vysílač"}},
+        // Why a port cannot be opened, and what to do (%1, %2, %3 filled by the port doctor).
+        {"msgPortNoPermission", {
+            /*EX*/ "No permission to open %1: only the group %2 may use it.",
+            /*EN*/ "No permission to open %1: only the group %2 may use it.",
+            /*DE*/ "Keine Berechtigung für %1: nur die Gruppe %2 darf es benutzen.",
+            /*FR*/ "Pas de permission pour ouvrir %1 : seul le groupe %2 peut l'utiliser.",
+            /*CS*/ "Nemáte oprávnění otevřít %1: používat ho smí jen skupina %2."}},
+        {"msgPortJoinGroup", {
+            /*EX*/ "Join that group: sudo usermod -aG %1 $USER, then log out and log in again.",
+            /*EN*/ "Join that group: sudo usermod -aG %1 $USER, then log out and log in again.",
+            /*DE*/ "Treten Sie der Gruppe bei: sudo usermod -aG %1 $USER, dann ab- und wieder anmelden.",
+            /*FR*/ "Rejoignez ce groupe : sudo usermod -aG %1 $USER, puis déconnectez-vous et reconnectez-vous.",
+            /*CS*/ "Přidejte se do skupiny: sudo usermod -aG %1 $USER, pak se odhlaste a znovu přihlaste."}},
+        {"msgPortLogInAgain", {
+            /*EX*/ "You are in the group %1 already, but this session is not: log out and log in again.",
+            /*EN*/ "You are in the group %1 already, but this session is not: log out and log in again.",
+            /*DE*/ "Sie sind schon in der Gruppe %1, diese Sitzung aber nicht: ab- und wieder anmelden.",
+            /*FR*/ "Vous êtes déjà dans le groupe %1, mais pas cette session : déconnectez-vous et reconnectez-vous.",
+            /*CS*/ "Ve skupině %1 už jste, ale toto sezení ne: odhlaste se a znovu přihlaste."}},
+        {"msgPortOwnerOnly", {
+            /*EX*/ "No permission to open %1: only its owner %2 may use it. Ask the administrator for access.",
+            /*EN*/ "No permission to open %1: only its owner %2 may use it. Ask the administrator for access.",
+            /*DE*/ "Keine Berechtigung für %1: nur der Eigentümer %2 darf es benutzen. Bitten Sie den Administrator um Zugriff.",
+            /*FR*/ "Pas de permission pour ouvrir %1 : seul son propriétaire %2 peut l'utiliser. Demandez l'accès à l'administrateur.",
+            /*CS*/ "Nemáte oprávnění otevřít %1: používat ho smí jen vlastník %2. Požádejte správce o přístup."}},
+        {"msgPortBusy", {
+            /*EX*/ "%1 is in use by %2 (process %3). Close that program and try again.",
+            /*EN*/ "%1 is in use by %2 (process %3). Close that program and try again.",
+            /*DE*/ "%1 wird von %2 (Prozess %3) benutzt. Schließen Sie dieses Programm und versuchen Sie es erneut.",
+            /*FR*/ "%1 est utilisé par %2 (processus %3). Fermez ce programme et réessayez.",
+            /*CS*/ "%1 používá program %2 (proces %3). Zavřete ho a zkuste to znovu."}},
+        {"msgPortLocked", {
+            /*EX*/ "%1 is locked by another program. Close it and try again.",
+            /*EN*/ "%1 is locked by another program. Close it and try again.",
+            /*DE*/ "%1 ist von einem anderen Programm gesperrt. Schließen Sie es und versuchen Sie es erneut.",
+            /*FR*/ "%1 est verrouillé par un autre programme. Fermez-le et réessayez.",
+            /*CS*/ "%1 je uzamčen jiným programem. Zavřete ho a zkuste to znovu."}},
+        {"msgPortMissing", {
+            /*EX*/ "%1 is not there: the adapter is not plugged in.",
+            /*EN*/ "%1 is not there: the adapter is not plugged in.",
+            /*DE*/ "%1 ist nicht vorhanden: der Adapter ist nicht eingesteckt.",
+            /*FR*/ "%1 est absent : l'adaptateur n'est pas branché.",
+            /*CS*/ "%1 chybí: adaptér není připojen."}},
+        {"msgPortAdapters", {
+            /*EX*/ "Adapters plugged in now: %1",
+            /*EN*/ "Adapters plugged in now: %1",
+            /*DE*/ "Eingesteckte Adapter: %1",
+            /*FR*/ "Adaptateurs branchés : %1",
+            /*CS*/ "Připojené adaptéry: %1"}},
+        {"msgPortNoAdapters", {
+            /*EX*/ "No serial adapter is plugged in.",
+            /*EN*/ "No serial adapter is plugged in.",
+            /*DE*/ "Kein serieller Adapter ist eingesteckt.",
+            /*FR*/ "Aucun adaptateur série n'est branché.",
+            /*CS*/ "Není připojen žádný sériový adaptér."}},
+        {"msgPortFailed", {
+            /*EX*/ "%1 cannot be opened: %2",
+            /*EN*/ "%1 cannot be opened: %2",
+            /*DE*/ "%1 kann nicht geöffnet werden: %2",
+            /*FR*/ "Impossible d'ouvrir %1 : %2",
+            /*CS*/ "%1 nelze otevřít: %2"}},
     };
     return rows;
 }

@@ -20,7 +20,9 @@
     X(msgAboutReportError) X(msgAboutProgramName) X(msgModelA50) X(msgModelA100) X(msgModelA200) \
     X(msgModelA300) X(msgModelA500) X(msgModelCompat50) X(msgModelCompat100) X(msgModelCompat200) \
     X(msgModelCompat300) X(msgModelCompat500) X(msgModelB50) X(msgModelB100) X(msgModelB200) \
-    X(msgModelB300) X(msgModelTransmitter)
+    X(msgModelB300) X(msgModelTransmitter) \
+    X(msgPortNoPermission) X(msgPortJoinGroup) X(msgPortLogInAgain) X(msgPortOwnerOnly) X(msgPortBusy) \
+    X(msgPortLocked) X(msgPortMissing) X(msgPortAdapters) X(msgPortNoAdapters) X(msgPortFailed)
 
 #define VELT_DECLARE_MESSAGE(key) extern QString key;
 VELT_MESSAGE_KEYS(VELT_DECLARE_MESSAGE)

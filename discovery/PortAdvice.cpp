@@ -1,0 +1,67 @@
+// Why a port would not open, shown under the search result; and the manual
+// search's port list, read again whenever it is opened, so adapters plugged
+// in after the start are offered.
+#include <QSignalBlocker>
+
+#include "app/Mainform.h"
+#include "app/State.h"
+#include "discovery/PortAdvice.h"
+#include "ui/Texts.h"
+
+DoctorTexts WindowDoctorTexts()
+{
+    DoctorTexts t;
+    t.noPermission = msgPortNoPermission.toStdString();
+    t.joinGroup = msgPortJoinGroup.toStdString();
+    t.logInAgain = msgPortLogInAgain.toStdString();
+    t.ownerOnly = msgPortOwnerOnly.toStdString();
+    t.busy = msgPortBusy.toStdString();
+    t.locked = msgPortLocked.toStdString();
+    t.missing = msgPortMissing.toStdString();
+    t.adapters = msgPortAdapters.toStdString();
+    t.noAdapters = msgPortNoAdapters.toStdString();
+    t.failed = msgPortFailed.toStdString();
+    return t;
+}
+
+QString AdviceFor(const std::vector<PortDiagnosis>& diagnoses)
+{
+    QStringList lines;
+    const DoctorTexts texts = WindowDoctorTexts();
+    for (const auto& d : diagnoses) {
+        const std::string advice = DoctorAdvice(d, texts);
+        if (!advice.empty())
+            lines << QString::fromStdString(advice);
+    }
+    return lines.join('\n');
+}
+
+void TfrmMain::ShowPortAdvice(TsLabel* label, const QString& advice)
+{
+    label->setText(advice);
+    label->setVisible(!advice.isEmpty());
+    if (!advice.isEmpty())
+        label->raise();
+}
+
+void TfrmMain::cbComPortDropDown()
+{
+    // The first item stays the port offered first; the listed ports follow.
+    // What the box shows does not change, so a found sensor stays found.
+    const QString shown = cbComPort->currentText();
+    const bool selected = cbComPort->currentIndex() >= 0;
+    const QString first = cbComPort->count() > 0 ? cbComPort->itemText(0) : QString();
+    std::vector<std::string> ports;
+    GetSerialPortList(ports);
+    const QSignalBlocker block(cbComPort);
+    cbComPort->clear();
+    if (!first.isEmpty())
+        cbComPort->addItem(first);
+    for (const auto& name : ports)
+        if (QString::fromStdString(name) != first)
+            cbComPort->addItem(QString::fromStdString(name));
+    const int index = selected ? cbComPort->findText(shown) : -1;
+    cbComPort->setCurrentIndex(index);
+    if (index < 0)
+        cbComPort->setEditText(shown);
+}
