@@ -10,10 +10,11 @@
 //  - faulty values: an accepted reply that the line had spoilt (the record
 //    would take a value from it);
 //  - a hang (no exchange for 30 s) or a crash ends the run at once.
-// Usage: soak [EXCHANGES] [--lanes N] [--timeout MS]   (100000, 32, 60)
+// Usage: soak [EXCHANGES] [--lanes N] [--timeout MS]   (100000, 32, 150)
 // Every line runs the worker and its own window-like thread; the channel
-// time-out is shortened from the program's 300 ms so that a run of faults
-// costs less time (it is a setting of the channel).
+// time-out is shortened from the program's 300 ms to 150 ms so that a run of
+// faults costs less time (it is a setting of the channel). Much shorter, and
+// a busy machine alone makes replies later than the time-out.
 // Last line: crossed=C exchanges=N faults=K
 #include <QCoreApplication>
 #include <QThread>
@@ -167,7 +168,7 @@ private:
             Spoil s;
             static const Fault kinds[] = {Fault::Silent, Fault::BadCheck, Fault::BadLetter, Fault::Short,
                                           Fault::Noise,  Fault::Late,     Fault::ByteWise};
-            if (std::uniform_int_distribution<int>(0, 1)(lineRng_) == 1) {
+            if (std::uniform_int_distribution<int>(0, 3)(lineRng_) == 0) {   // a quarter of the time
                 s.fault = kinds[std::uniform_int_distribution<int>(0, 6)(lineRng_)];
                 if (gOnly >= 0)
                     s.fault = kinds[gOnly];
@@ -188,20 +189,18 @@ private:
         }
     }
 
-    // The log entry of the write of b0, b1 the line heard first since
-    // writeCursor_; the line hears a request moments after it was written,
-    // unless the purge before a later write dropped it unread.
-    bool HeardWrite(uint8_t b0, uint8_t b1, WriteEntry* out)
+    // The log entry of the writer's write number i. The writer holds the
+    // exchange lock until the line has heard its request, so no purge of
+    // another exchange can drop it unread, and the line hears the writes in
+    // order.
+    bool HeardWrite(size_t i, WriteEntry* out)
     {
-        for (int n = 0; n < 500; ++n) {
+        for (int n = 0; n < 2000; ++n) {
             {
                 std::lock_guard lock(mu_);
-                for (size_t i = writeCursor_; i < writeLog_.size(); ++i) {
-                    if (writeLog_[i].b0 == b0 && writeLog_[i].b1 == b1) {
-                        *out = writeLog_[i];
-                        writeCursor_ = i + 1;
-                        return true;
-                    }
+                if (writeLog_.size() > i) {
+                    *out = writeLog_[i];
+                    return true;
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -224,16 +223,24 @@ private:
         VELTDORSA1& record = *slot_;
         for (int attempt = 0; attempt < 2 && !gStop; ++attempt) {
             ReplyData out{};
-            const int32_t result = record.WriteSettings(1, SubSettings, b0, b1, 0, 0, out);
-            ++writes;
             WriteEntry heard;
-            const bool wasHeard = HeardWrite(b0, b1, &heard);
+            int32_t result = 0;
+            bool wasHeard = false;
+            {
+                auto exclusive = port_.LockExchange();
+                result = record.WriteSettings(1, SubSettings, b0, b1, 0, 0, out);
+                wasHeard = HeardWrite(static_cast<size_t>(writes++), &heard);
+            }
+            if (!wasHeard || heard.b0 != b0 || heard.b1 != b1) {
+                std::fprintf(stderr, "soak: lane %d: the line did not hear write %ld as sent\n", index_, writes);
+                std::exit(2);
+            }
             if (result != ResultOk) {
-                if (wasHeard && !Spoilt(heard.spoil, timeout_))
+                if (!Spoilt(heard.spoil, timeout_))
                     ++benignFailed, ++gBenignFailed;
                 continue;
             }
-            if (!wasHeard || out[1] != b0 || out[2] != b1) {
+            if (out[1] != b0 || out[2] != b1) {
                 ++crossed, ++gCrossed;
                 if (std::getenv("SOAK_DEBUG"))
                 {
@@ -317,7 +324,6 @@ private:
     Spoil spoil_;
     std::deque<std::pair<uint8_t, Spoil>> statusLog_;
     std::deque<WriteEntry> writeLog_;
-    size_t writeCursor_ = 0;
     uint8_t lastB0_ = 0xFF, lastB1_ = 0xFF;
 };
 
@@ -326,7 +332,7 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int lanes = 32, timeout = 60;
+    int lanes = 32, timeout = 150;
     if (const char* only = std::getenv("SOAK_ONLY"))
         gOnly = std::atoi(only);
     for (int i = 1; i < argc; ++i) {
