@@ -55,6 +55,7 @@ public:
     bool SoundOn = false;            // the alarm sound is switched on
     bool SoundReady = true;          // the alarm sound may start again
     int terminateRequests = 0;       // times the program was asked to end (after a fatal line error)
+    bool closeRequested = false;     // the window was closed (a running search ends at its next address)
 
     // The poll worker, created suspended with the window.
     std::unique_ptr<TReqInfoThread> pollWorker;
@@ -78,6 +79,12 @@ public:
     // ---- composition and layout (ui/) ----
     void FormResize();
     void ApplyLayout(int language);
+    void LayoutSteps(int language);
+    void PlaceColumns(int margin);
+    void PlaceGaugeScale(int percent100Left, int language);
+    static void StackScale(QWidget* const (&labels)[6], QWidget* const (&marks)[5], QWidget* percentSign,
+                           const QWidget* gauge);
+    static int ThresholdLineTop(const QWidget* gauge);
 
     // ---- About box and links (ui/) ----
     void sbtAboutProgrammClick();
@@ -85,6 +92,9 @@ public:
 
     // ---- update check (ui/) ----
     void CheckForUpdate();
+    void StatusBar1Click();
+    void TimerUpgradeTimer();
+    QString downloadPage;            // where a click on a "new version" status bar leads
 
     // ---- searches (discovery/) ----
     bool ShowSearchKindDialog(bool afterLanguageChoice);

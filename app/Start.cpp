@@ -76,6 +76,8 @@ void TfrmMain::ConnectHandlers()
     connect(btNext3, &QAbstractButton::clicked, this, [this] { btNext2Click(); });
     connect(TimerSearch, &QTimer::timeout, this, [this] { TimerSearchTimer(); });
     connect(Timer4, &QTimer::timeout, this, [this] { Timer4Timer(); });
+    connect(StatusBar1, &TStatusBar::clicked, this, [this] { StatusBar1Click(); });
+    connect(TimerUpgrade, &QTimer::timeout, this, [this] { TimerUpgradeTimer(); });
 
     // Searches.
     connect(btStart, &QAbstractButton::clicked, this, [this] { btStartClick(); });
@@ -160,14 +162,11 @@ void TfrmMain::FormCreate()
         first = false;
     }
 
-    // The threshold markers on both gauges.
-    const auto markerTop = [](const QWidget* gauge) {
-        return static_cast<int>(gauge->height() - gauge->height() * 2.2 / 3 + gauge->y());
-    };
-    Image2->move(Image2->x(), markerTop(cZone1));
-    lbTreshold->move(lbTreshold->x(), Image2->y() - 18);
-    imTresStep->move(imTresStep->x(), markerTop(cStepZone1));
-    lbStepTres_new->move(lbStepTres_new->x(), imTresStep->y() - 18);
+    // The threshold markers on both gauges, their captions 18 above them.
+    Image2->move(Image2->x(), ThresholdLineTop(cZone1));
+    lbTreshold->move(lbTreshold->x(), Image2->y() - 18 - lbTreshold->height());
+    imTresStep->move(imTresStep->x(), ThresholdLineTop(cStepZone1));
+    lbStepTres_new->move(lbStepTres_new->x(), imTresStep->y() - 18 - lbStepTres_new->height());
 }
 
 void TfrmMain::EnterManualSearchState(int savedComNumber)
@@ -214,7 +213,9 @@ void TfrmMain::btExitClick()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    // FormClose: the poll worker finishes its poll and ends.
+    // FormClose: the poll worker finishes its poll and ends. An automatic
+    // search that let this close in ends at its next address.
+    closeRequested = true;
     pollWorker.reset();
     event->accept();
 }

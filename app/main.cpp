@@ -27,8 +27,9 @@ int main(int argc, char** argv)
     const bool inFolder = !userFolder || EnterUserFolder(&folderError);
     StaticStart();
     VeltApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Config Veltrana series");
     QApplication::setApplicationName("veltconfig");
+    // The title of message boxes and the task bar entry; no window's title carries it.
+    SetApplicationTitle("Config Veltrana series");
     if (checkInstall)
         return inFolder ? RunInstallCheck(stdout) : 1;
     if (!inFolder) {

@@ -2,7 +2,11 @@
 // veltconfig (with a Settings.ini that selects the manual search, so no
 // search runs) against a bare Qt window built the same way, in one run.
 // Each program prints "shown" once its window is up and its event loop runs.
-// Last line: startup_ratio=X
+// A third series starts veltconfig with its update server on a loopback port
+// that accepts connections and never answers (an installer's offline laptop
+// behind a dead proxy): its median less the plain median is the delay the
+// update check adds at worst.
+// Last lines: startup_ratio=X, update_delay_ms=Y
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +14,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,12 +31,13 @@ double Median(std::vector<double> v)
 
 // Wall time from starting program in dir until it says its window is shown,
 // in ms; negative on failure. Its clean-up after that is not counted.
-double RunOnce(const QString& program, const QString& dir)
+double RunOnce(const QString& program, const QString& dir, const QString& updateUrl = QString())
 {
     QProcess p;
     p.setWorkingDirectory(dir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VELTCONFIG_QUIT_WHEN_SHOWN", "1");
+    env.insert("VELTCONFIG_UPDATE_URL", updateUrl);   // empty: no update server
     if (!env.contains("DISPLAY"))
         env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
@@ -43,6 +52,21 @@ double RunOnce(const QString& program, const QString& dir)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return -1;
     return shownMs;
+}
+
+// A loopback port that completes connections and never sends a byte: the
+// socket listens and nobody accepts. Returns the port, or 0.
+int SilentPort(int& fd)
+{
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        return 0;
+    return ntohs(a.sin_port);
 }
 
 } // namespace
@@ -79,6 +103,28 @@ int main(int argc, char** argv)
     }
     const double a = Median(app), b = Median(base);
     std::printf("veltconfig start to window shown: %.1f ms; bare Qt window: %.1f ms (median of %d)\n", a, b, runs);
+
+    int fd = -1;
+    const int port = SilentPort(fd);
+    if (port == 0) {
+        std::fprintf(stderr, "bench_startup: no loopback port for the silent server\n");
+        return 1;
+    }
+    const QString silentUrl = QString("ftp://user:password@127.0.0.1:%1/").arg(port);
+    std::vector<double> silent;
+    const int silentRuns = 5;
+    for (int i = 0; i < silentRuns; ++i) {
+        const double s = RunOnce(veltconfig, dir.path(), silentUrl);
+        if (s < 0) {
+            std::fprintf(stderr, "bench_startup: veltconfig did not start with a silent update server\n");
+            return 1;
+        }
+        silent.push_back(s);
+    }
+    ::close(fd);
+    const double s = Median(silent);
+    std::printf("veltconfig with a silent update server: %.1f ms (median of %d)\n", s, silentRuns);
     std::printf("startup_ratio=%.3f\n", a / b);
+    std::printf("update_delay_ms=%.0f\n", s - a);
     return 0;
 }

@@ -72,6 +72,8 @@ void TfrmMain::TimerSearchTimer()
         cZone1->SetForeColor(clGray);
     };
     hooks.rejected = [](int address) { answered[address] = false; };
+    // The window was closed while the scan let events in: end at this address.
+    hooks.cancelled = [this] { return closeRequested; };
     hooks.hit = [this](int address, uint8_t typeCode) {
         ++foundCount;
         answered[address] = true;
@@ -87,6 +89,8 @@ void TfrmMain::TimerSearchTimer()
         (void)typeCode;   // the scan has shown the model already
     };
     const ScanResult result = ScanPorts(comPort, portSettings, r, table, hooks);
+    if (result.cancelled)
+        return;   // the port is released; the closed window's end goes on from here
     if (result.found)
         SelectSensor();
 

@@ -63,9 +63,13 @@ void TfrmMain::edAddressChange()
 void TfrmMain::btStartClick()
 {
     // A search after a first success finds the worker polling: it waits
-    // between two polls while the line is probed and switched.
+    // between two polls while the line is probed and switched. It polls again
+    // only when this search found a receiver; after a failed search there is
+    // no sensor to ask, so it stays paused (counting no failures) until a
+    // later search succeeds.
     struct WorkerPause {
         TReqInfoThread* worker;
+        bool resume = false;
         explicit WorkerPause(TReqInfoThread* w) : worker(w->Started() ? w : nullptr)
         {
             if (worker)
@@ -73,7 +77,7 @@ void TfrmMain::btStartClick()
         }
         ~WorkerPause()
         {
-            if (worker)
+            if (worker && resume)
                 worker->Resume();
         }
     } pause(pollWorker.get());
@@ -142,6 +146,7 @@ void TfrmMain::btStartClick()
         if (r.typeCode == TransmitterTypeCode) {
             ShowTransmitterOnlyView();
         } else {
+            pause.resume = true;
             StartPollWorker();
             btNext3->setEnabled(true);
             btSetupWizard3->setEnabled(true);
@@ -236,5 +241,6 @@ void TfrmMain::ShowTransmitterOnlyView()
 
 void TfrmMain::StartPollWorker()
 {
-    pollWorker->Start();
+    if (pollWorker)   // gone once the window has closed
+        pollWorker->Start();
 }

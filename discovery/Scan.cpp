@@ -84,6 +84,12 @@ ScanResult ScanPorts(VELTComPort& port, PortSettings& settings, VELTDORSA1& reco
             record.address = static_cast<uint16_t>(address);
             if (hooks.beforeAddress)
                 hooks.beforeAddress(address);
+            if (hooks.cancelled && hooks.cancelled()) {
+                port.Close();
+                ScanResult cancelled;
+                cancelled.cancelled = true;
+                return cancelled;
+            }
             if (hooks.stopRequested && hooks.stopRequested()) {
                 if (hooks.skipped)
                     hooks.skipped(address);

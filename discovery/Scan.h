@@ -60,10 +60,12 @@ struct ScanHooks {
     std::function<void(int address)> skipped;                // an address skipped because stop was requested
     std::function<void(int address, uint8_t typeCode)> hit;  // a sensor found (the record already holds its type)
     std::function<void(int address)> rejected;               // a foreign code or a failed compatibility check
+    std::function<bool()> cancelled;                         // true: the scan ends at once, the port closed
 };
 
 struct ScanResult {
     bool found = false;
+    bool cancelled = false;                          // ended by the cancelled hook: nothing found, port closed
     int comNumber = 0;                               // the port the sensors are on; 0 when none was found
     std::vector<std::pair<int, uint8_t>> sensors;    // address and type code, in ascending address order
 };
@@ -73,7 +75,8 @@ struct ScanResult {
 // port-name rule; Configure and Open (a port that cannot be opened fails
 // every probe at once and is passed in moments). Then the addresses 0..31 with
 // record.address as the scan variable (it ends at 31): beforeAddress;
-// stopRequested → skipped, no request; otherwise ProbeAddress. A hit stores
+// cancelled → the port is closed and the scan returns at once, found false,
+// the line left as it is; stopRequested → skipped, no request; otherwise ProbeAddress. A hit stores
 // the type code in the record (RecordIdentity) and calls hit; a rejection
 // calls rejected. After the 32 addresses of a port with at least one hit the
 // line is switched to the working speed and the scan ends there (later ports

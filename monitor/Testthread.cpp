@@ -117,6 +117,11 @@ void TReqInfoThread::PollOnce()
     // The record is written on the window thread, inside the hand-over, so
     // that the window's handlers never see half a decoding.
     Synchronize([&] {
+        // Another sensor was chosen while this poll was on the line: its
+        // reply belongs to the sensor left behind and is neither decoded nor
+        // shown, good or failed. The next poll asks the new one.
+        if (record_.get() != record || record->address != address)
+            return;
         if (infoOk)
             record->DecodeHardwareVariant(info[4]);
         if (result != ResultOk) {

@@ -7,6 +7,9 @@
 // * Start, Pause, Resume and destruction are called from the window thread.
 // * The worker touches no control. ShowPollResult and ShowPollFailure run on
 //   the window thread while the worker waits in its hand-over.
+// * A poll's result is handed over only for the sensor it was asked of: when
+//   the record's address changed while the poll was on the line, the result
+//   is dropped undecoded and nothing is shown or counted for it.
 // * Exchanges on the line are made through the record, under the channel's
 //   exchange lock; the worker never holds that lock while it waits for the
 //   window thread, so the window thread may exchange frames at any time.

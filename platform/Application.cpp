@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include <QWidget>
 #include <exception>
 
 #include "platform/Dialogs.h"
@@ -8,6 +9,18 @@ VeltApplication::VeltApplication(int& argc, char** argv) : QApplication(argc, ar
 
 bool VeltApplication::notify(QObject* receiver, QEvent* event)
 {
+    // Widgets are styled when they are first shown, not when their window is:
+    // the main window holds every screen at once, and styling the hidden ones
+    // would take most of the start.
+    if (receiver->isWidgetType() && (event->type() == QEvent::Polish || event->type() == QEvent::Show)) {
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (event->type() == QEvent::Polish && !widget->isWindow() && !widget->isVisibleTo(widget->window()))
+            return true;   // not shown with its window: styled at its first Show
+        if (event->type() == QEvent::Show && !widget->testAttribute(Qt::WA_WState_Polished)) {
+            QEvent polish(QEvent::Polish);
+            QApplication::notify(widget, &polish);
+        }
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
@@ -16,4 +29,22 @@ bool VeltApplication::notify(QObject* receiver, QEvent* event)
         messageBoxes().ShowError(activeWindow(), QString());
     }
     return true;
+}
+
+namespace {
+QString& StoredTitle()
+{
+    static QString title;
+    return title;
+}
+}  // namespace
+
+void SetApplicationTitle(const QString& title)
+{
+    StoredTitle() = title;
+}
+
+QString ApplicationTitle()
+{
+    return StoredTitle().isEmpty() ? QCoreApplication::applicationName() : StoredTitle();
 }

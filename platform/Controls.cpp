@@ -1,7 +1,88 @@
 #include "platform/Controls.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+
+bool TextFits(const QFont& font, const QRect& area, int flags, const QString& text)
+{
+    const QRect r = QFontMetrics(font).boundingRect(area, flags, text);
+    return r.width() <= area.width() && r.height() <= area.height();
+}
+
+int PixelSize(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+// The text broken into two lines at the blank nearest its middle; the text
+// itself when it has no blank.
+QString TwoLines(const QString& text)
+{
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+            best = i;
+    if (best < 0)
+        return text;
+    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
+}
+
+CaptionFit FitLabel(const QLabel* label)
+{
+    CaptionFit fit{label->font(), label->text(), int(label->alignment()), label->contentsRect(), true};
+    if (label->wordWrap())
+        fit.flags |= Qt::TextWordWrap;
+    if (fit.text.isEmpty() || TextFits(fit.font, fit.area, fit.flags, fit.text))
+        return fit;
+    fit.flags = int(label->alignment()) | Qt::TextWordWrap;
+    for (int px = PixelSize(fit.font); px >= MinCaptionPixelSize; --px) {
+        fit.font.setPixelSize(px);
+        if (TextFits(fit.font, fit.area, fit.flags, fit.text))
+            return fit;
+    }
+    fit.fits = false;
+    return fit;
+}
+
+CaptionFit FitButton(const QPushButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    CaptionFit fit{button->font(), button->text(), Qt::AlignCenter | Qt::TextShowMnemonic, area, true};
+    if (fit.text.isEmpty() || TextFits(fit.font, area, fit.flags, fit.text))
+        return fit;
+    const QString twoLines = TwoLines(fit.text);
+    for (int px = PixelSize(fit.font); px >= MinCaptionPixelSize; --px) {
+        fit.font.setPixelSize(px);
+        for (const QString& text : {button->text(), twoLines}) {
+            if (TextFits(fit.font, area, fit.flags, text)) {
+                fit.text = text;
+                return fit;
+            }
+        }
+    }
+    fit.text = twoLines;
+    fit.fits = false;
+    return fit;
+}
+
+} // namespace
+
+CaptionFit FitCaption(const QWidget* control)
+{
+    if (auto* label = qobject_cast<const TsLabel*>(control))
+        return FitLabel(label);
+    if (auto* button = qobject_cast<const QPushButton*>(control))
+        return FitButton(button);
+    return CaptionFit{control->font(), Caption(control), Qt::AlignLeft, control->rect(), true};
+}
 
 TsPanel::TsPanel(QWidget* parent) : QFrame(parent)
 {
@@ -26,6 +107,19 @@ void TsLabel::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         emit clicked();
     QLabel::mouseReleaseEvent(e);
+}
+
+void TsLabel::paintEvent(QPaintEvent* e)
+{
+    const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    if (text().isEmpty() || TextFits(font(), contentsRect(), flags, text())) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    const CaptionFit fit = FitLabel(this);
+    QPainter p(this);
+    p.setFont(fit.font);
+    style()->drawItemText(&p, fit.area, fit.flags, palette(), isEnabled(), fit.text, foregroundRole());
 }
 
 TsStaticText::TsStaticText(QWidget* parent) : TsLabel(parent)
@@ -106,6 +200,20 @@ TsButton::TsButton(QWidget* parent) : QPushButton(parent)
 {
     SetSkinSection(this, "SCROLLSLIDERH");
     setAutoDefault(false);
+}
+
+void TsButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const CaptionFit fit = FitButton(this);
+    if (fit.text != option.text || fit.font != font()) {
+        option.text = fit.text;
+        option.fontMetrics = QFontMetrics(fit.font);
+        p.setFont(fit.font);
+    }
+    p.drawControl(QStyle::CE_PushButton, option);
 }
 
 TsSpeedButton::TsSpeedButton(QWidget* parent) : QToolButton(parent)

@@ -30,7 +30,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
+// How a caption is drawn in its place: with the control's own font and
+// text when they fit; else a label wraps its words and, if that is not
+// enough, takes a smaller font; a button takes a smaller font or two lines.
+// fits is false only when even the smallest font leaves the text cut.
+struct CaptionFit {
+    QFont font;
+    QString text;
+    int flags = 0;   // Qt::AlignmentFlag | Qt::TextFlag
+    QRect area;      // where the text goes, in the control's coordinates
+    bool fits = true;
+};
+// The fit of a TsLabel's or a push button's caption; for other controls the
+// control's own font and text over its whole rectangle.
+CaptionFit FitCaption(const QWidget* control);
+// Smallest pixel size a caption is shrunk to.
+constexpr int MinCaptionPixelSize = 7;
+
 // A caption. Transparent over its panel; multi-line texts keep their breaks.
+// A text longer than its place wraps (see CaptionFit).
 class TsLabel : public QLabel {
     Q_OBJECT
 public:
@@ -39,6 +57,7 @@ signals:
     void clicked();
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A framed static text that shows a figure (letter, speed, number).
@@ -87,10 +106,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
+// A push button; a caption too long for it is drawn smaller or on two lines.
 class TsButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TsButton(QWidget* parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 class TsSpeedButton : public QToolButton {

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Application.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -18,7 +20,7 @@ public:
 private:
     static void Show(QMessageBox::Icon icon, QWidget* parent, const QString& text)
     {
-        QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+        QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
         box.exec();
     }
 };

@@ -9,7 +9,7 @@ class QWidget;
 class MessageBoxes {
 public:
     virtual ~MessageBoxes();
-    // Modal information box; caption = the application's display name.
+    // Modal information box; caption = the application's title (ApplicationTitle).
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
     // Modal error box; same caption.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;

@@ -1,7 +1,10 @@
 #include "platform/StatusBar.h"
 
 #include <QMouseEvent>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QStyle>
 #include <QStyleOption>
 #include <QtMath>
@@ -110,9 +113,30 @@ void TStatusBar::paintEvent(QPaintEvent* event)
         if (texts_[i].isEmpty() || textRect.width() <= 0)
             continue;
         painter.setPen(text);
-        const QString shown = fontMetrics().elidedText(texts_[i], Qt::ElideRight, textRect.width());
+        // A text longer than its panel takes a smaller font, down to 8 pixels,
+        // and is cut with an ellipsis only then (its tool tip shows it whole).
+        QFont font = this->font();
+        for (int px = QFontInfo(font).pixelSize();
+             px > 8 && QFontMetrics(font).horizontalAdvance(texts_[i]) > textRect.width();)
+            font.setPixelSize(--px);
+        painter.setFont(font);
+        const QString shown = QFontMetrics(font).elidedText(texts_[i], Qt::ElideRight, textRect.width());
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
+}
+
+bool TStatusBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = PanelText(PanelAt(help->pos().x()));
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TStatusBar::mousePressEvent(QMouseEvent* event)

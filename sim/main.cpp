@@ -34,7 +34,10 @@ constexpr const char* kUsage =
     "\n"
     "Every sensor starts at 1200 baud. Each command's reply ends with a line that is\n"
     "\"ok\" or starts with \"error: \"; blank lines and lines starting with # are ignored.\n"
-    "It ends on quit, on SIGINT or SIGTERM, or at the end of standard input unless --control is given.\n"
+    "It ends on quit, on SIGINT or SIGTERM, and when a pipe or terminal on standard input\n"
+    "ends (Ctrl-D) unless --control is given. Started in the background (cmd &), with\n"
+    "standard input at /dev/null or a file, it serves the line until quit, SIGINT or SIGTERM;\n"
+    "in the background of a terminal it reads commands only once brought to the foreground.\n"
     "Commands:\n";
 
 constexpr size_t kMaxLine = 4096;
@@ -150,6 +153,29 @@ struct Peer {
   std::string pending;
 };
 
+// What standard input is, which decides when it is read and what its end means.
+enum class Input {
+  None,      // closed
+  Pipe,      // a pipe or socket of commands: its end ends veltsim (unless --control)
+  Terminal,  // read while veltsim is in the terminal's foreground; Ctrl-D ends it
+  File,      // /dev/null, a file or another device: read to its end, then the line is served on
+};
+
+Input KindOfStdin() {
+  struct stat st{};
+  if (::fstat(0, &st) != 0) return Input::None;
+  if (::isatty(0)) return Input::Terminal;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return Input::Pipe;
+  return Input::File;
+}
+
+// A terminal may be read only by its foreground job; a job started with & in an
+// interactive shell is not one until fg brings it there.
+bool InForeground() {
+  const pid_t foreground = ::tcgetpgrp(0);
+  return foreground < 0 || foreground == ::getpgrp();  // < 0: not our controlling terminal
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,8 +201,16 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // A shell without job control starts background commands with SIGINT ignored,
+  // which would drop it before it is ever pending; here it ends the line as well.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   const int signalFd = ::signalfd(-1, &signals, SFD_CLOEXEC);
   std::signal(SIGPIPE, SIG_IGN);
+  // In the background of a terminal, reading or writing it must not stop the
+  // simulator: the read fails instead (and is not tried there), the write goes through.
+  std::signal(SIGTTIN, SIG_IGN);
+  std::signal(SIGTTOU, SIG_IGN);
 
   if (!opt.quiet) line.SetTrace([](const std::string& text) { std::fprintf(stderr, "veltsim: %s\n", text.c_str()); });
   if (opt.demo || opt.sensors.empty())
@@ -207,11 +241,16 @@ int main(int argc, char** argv) {
   };
   std::vector<Peer> peers;
   std::string input;
-  bool stdinOpen = true, running = true;
+  const Input stdinKind = KindOfStdin();
+  bool stdinOpen = stdinKind != Input::None, running = true;
   while (running) {
-    std::vector<pollfd> fds = {{signalFd, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}, {listenFd, POLLIN, 0}};
+    // A terminal is watched only from its foreground; in the background it is
+    // looked at again now and then, so that fg makes it interactive.
+    const bool watchStdin = stdinOpen && (stdinKind != Input::Terminal || InForeground());
+    const int timeout = stdinOpen && !watchStdin ? 250 : -1;
+    std::vector<pollfd> fds = {{signalFd, POLLIN, 0}, {watchStdin ? 0 : -1, POLLIN, 0}, {listenFd, POLLIN, 0}};
     for (const auto& p : peers) fds.push_back({p.fd, POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    if (::poll(fds.data(), fds.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -222,10 +261,15 @@ int main(int argc, char** argv) {
       const ssize_t n = ::read(0, buf, sizeof buf);
       if (n > 0) {
         input.append(buf, static_cast<size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
+      } else if (n < 0 && (errno == EINTR || errno == EAGAIN || (errno == EIO && !InForeground()))) {
+        // interrupted, or the terminal is not ours to read just now
+      } else {
         stdinOpen = false;
         if (!input.empty()) input += '\n';
-        if (opt.control.empty()) running = false;
+        // Only the end of a pipe of commands or of the terminal ends the line;
+        // /dev/null or a file read to its end leaves it serving.
+        const bool endOfCommands = n == 0 && (stdinKind == Input::Pipe || stdinKind == Input::Terminal);
+        if (endOfCommands && opt.control.empty()) running = false;
       }
       if (!Serve(line, input, toStdout)) running = false;
     }

@@ -95,6 +95,38 @@ const char* const kHints[][2] = {
     {"sbtClose", "Выход"},
 };
 
+// Loads a design picture when its control is first shown. At start nearly
+// every screen is hidden, and the start does not read pictures nobody sees.
+// A picture loaded in the meantime by the program (a flag, the sound button)
+// is kept.
+class PictureOnShow : public QObject {
+public:
+    PictureOnShow(QWidget* control, const char* file) : QObject(control), file_(file)
+    {
+        control->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* control = static_cast<QWidget*>(watched);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            if (button->icon().isNull())
+                LoadGlyph(button, DataPath(file_), nullptr);
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            if (label->pixmap().isNull())
+                LoadPicture(label, DataPath(file_), nullptr);
+        }
+        control->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QString file_;
+};
+
 } // namespace
 
 QTimer* TfrmMain::MakeTimer(const char* name, int interval)
@@ -213,10 +245,12 @@ void TfrmMain::Compose()
     lbOnlyTX->setFont(WindowFont(16, true));
     lbDetectSensor->setFont(WindowFont(12, true));
     SetFontColor(lbDetectSensor, clRed);
-    for (auto* label : {lbPercent10, lbPercent20, lbPercent40, lbPercent60, lbPercent80, lbPercent100,
-                        lbStepPercent10, lbStepPercent20, lbStepPercent40, lbStepPercent60, lbStepPercent80,
-                        lbStepPercent100})
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Scale figures: the marks stand in the right part of the labels' places,
+    // so the figures keep to the left part; the 100 ends where the others do.
+    for (auto* label : {lbPercent10, lbPercent20, lbPercent40, lbPercent60, lbPercent80, lbStepPercent10,
+                        lbStepPercent20, lbStepPercent40, lbStepPercent60, lbStepPercent80, lbStepPercent100})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbPercent100->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (auto* label : {lb0, lb3})
         label->setFont(WindowFont(12, true));
     // Why a port would not open: under the search result, selectable so
@@ -241,18 +275,23 @@ void TfrmMain::Compose()
         if (button->parentWidget() == sPanel13)
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
+    // The threshold lines are wider than their picture (their captions line
+    // up on them); they let the clicks through to the gauge and the panel.
+    for (auto* line : {Image2, imTresStep})
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (auto* image : {Image3}) {
         image->setCursor(Qt::PointingHandCursor);
         image->setAlignment(Qt::AlignCenter);
     }
 
-    // Pictures and glyphs; a missing data file leaves the control plain.
+    // Pictures and glyphs, read when first shown; a missing data file leaves
+    // the control plain.
     for (const auto& p : kPictures)
-        if (auto* label = findChild<QLabel*>(p.control))
-            LoadPicture(label, DataPath(p.file), nullptr);
+        if (auto* control = findChild<QWidget*>(p.control))
+            new PictureOnShow(control, p.file);
     for (const auto& g : kGlyphs)
-        if (auto* button = findChild<QAbstractButton*>(g.control))
-            LoadGlyph(button, DataPath(g.file), nullptr);
+        if (auto* control = findChild<QWidget*>(g.control))
+            new PictureOnShow(control, g.file);
     for (const auto& h : kHints)
         if (auto* w = findChild<QWidget*>(h[0]))
             w->setToolTip(QString::fromUtf8(h[1]));

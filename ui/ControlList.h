@@ -39,12 +39,12 @@
     X(TsPanel, sPanel18, sPanel3, 0, 0, 375, 29, true, "") \
     X(TsLabel, sLabel2, sPanel18, 0, 6, 375, 17, true, "Настройка чувствительности") \
     X(TCGauge, cZone1, sPanel3, 116, 51, 64, 380, true, "") \
-    X(TsLabel, lbPercent10, sPanel3, 62, 414, 14, 14, true, "10") \
-    X(TsLabel, lbPercent20, sPanel3, 62, 354, 14, 14, true, "20") \
-    X(TsLabel, lbPercent40, sPanel3, 62, 284, 14, 14, true, "40") \
-    X(TsLabel, lbPercent60, sPanel3, 62, 214, 14, 14, true, "60") \
-    X(TsLabel, lbPercent80, sPanel3, 62, 144, 14, 14, true, "80") \
-    X(TsLabel, lbPercent100, sPanel3, 54, 74, 22, 14, true, "100") \
+    X(TsLabel, lbPercent10, sPanel3, 62, 414, 40, 14, true, "10") \
+    X(TsLabel, lbPercent20, sPanel3, 62, 354, 40, 14, true, "20") \
+    X(TsLabel, lbPercent40, sPanel3, 62, 284, 40, 14, true, "40") \
+    X(TsLabel, lbPercent60, sPanel3, 62, 214, 40, 14, true, "60") \
+    X(TsLabel, lbPercent80, sPanel3, 62, 144, 40, 14, true, "80") \
+    X(TsLabel, lbPercent100, sPanel3, 48, 74, 28, 14, true, "100") \
     X(TsLabel, lbPercent, sPanel3, 77, 54, 24, 14, true, "%") \
     X(TImage, imScale1, sPanel3, 79, 354, 24, 9, true, "") \
     X(TImage, imScale2, sPanel3, 79, 288, 24, 9, true, "") \
@@ -52,7 +52,7 @@
     X(TImage, imScale4, sPanel3, 79, 148, 24, 9, true, "") \
     X(TImage, imScale5, sPanel3, 79, 78, 24, 9, true, "") \
     X(TImage, imSlider, sPanel3, 97, 300, 16, 16, true, "") \
-    X(TImage, Image2, sPanel3, 116, 152, 72, 7, true, "") \
+    X(TImage, Image2, sPanel3, 116, 152, 220, 7, true, "") \
     X(TPaintBox, PaintBox1, sPanel3, 116, 51, 64, 380, true, "") \
     X(TsLabel, lbTreshold, sPanel3, 206, 120, 120, 30, true, "Порог\nсрабатывания") \
     X(TsProgressBar, pbWaitTres, sPanel3, 87, 217, 200, 20, false, "") \
@@ -119,12 +119,12 @@
     X(TsButton, btEndSetting, PanelStep, 240, 403, 120, 30, false, "Далее") \
     X(TsPanel, PanelSetup, form, 450, 46, 566, 454, false, "") \
     X(TCGauge, cStepZone1, PanelSetup, 251, 37, 64, 380, true, "") \
-    X(TsLabel, lbStepPercent10, PanelSetup, 212, 400, 14, 14, true, "10") \
-    X(TsLabel, lbStepPercent20, PanelSetup, 212, 340, 14, 14, true, "20") \
-    X(TsLabel, lbStepPercent40, PanelSetup, 212, 270, 14, 14, true, "40") \
-    X(TsLabel, lbStepPercent60, PanelSetup, 212, 200, 14, 14, true, "60") \
-    X(TsLabel, lbStepPercent80, PanelSetup, 212, 130, 14, 14, true, "80") \
-    X(TsLabel, lbStepPercent100, PanelSetup, 204, 60, 22, 14, true, "100") \
+    X(TsLabel, lbStepPercent10, PanelSetup, 197, 400, 44, 14, true, "10") \
+    X(TsLabel, lbStepPercent20, PanelSetup, 197, 340, 44, 14, true, "20") \
+    X(TsLabel, lbStepPercent40, PanelSetup, 197, 270, 44, 14, true, "40") \
+    X(TsLabel, lbStepPercent60, PanelSetup, 197, 200, 44, 14, true, "60") \
+    X(TsLabel, lbStepPercent80, PanelSetup, 197, 130, 44, 14, true, "80") \
+    X(TsLabel, lbStepPercent100, PanelSetup, 182, 60, 44, 14, true, "100") \
     X(TsLabel, lbStepPercent, PanelSetup, 227, 40, 24, 14, true, "%") \
     X(TImage, imStepScale1, PanelSetup, 227, 340, 24, 9, true, "") \
     X(TImage, imStepScale2, PanelSetup, 227, 274, 24, 9, true, "") \
@@ -132,7 +132,7 @@
     X(TImage, imStepScale4, PanelSetup, 227, 134, 24, 9, true, "") \
     X(TImage, imStepScale5, PanelSetup, 227, 64, 24, 9, true, "") \
     X(TImage, imStepSlider, PanelSetup, 232, 290, 16, 16, true, "") \
-    X(TImage, imTresStep, PanelSetup, 251, 138, 72, 7, true, "") \
+    X(TImage, imTresStep, PanelSetup, 251, 138, 220, 7, true, "") \
     X(TPaintBox, StepPaintBox1, PanelSetup, 251, 37, 64, 380, true, "") \
     X(TsLabel, lbStepTres_new, PanelSetup, 323, 106, 140, 30, true, "Порог\nсрабатывания") \
     X(TsLabel, lbStepWaitTres, PanelSetup, 183, 190, 200, 16, false, "") \

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qtDefault = qInstallMessageHandler(Quieter);
     VeltApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("veltconfig"));
+    SetApplicationTitle(QStringLiteral("veltconfig"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -121,7 +121,8 @@ TEST(Dialogs, DefaultBoxesAreModalWithTheApplicationNameAsCaption)
             messageBoxes().ShowError(nullptr, "Нет связи");
         else
             messageBoxes().ShowMessage(nullptr, "Нет связи");
-        EXPECT_EQ(title, QApplication::applicationDisplayName());
+        EXPECT_EQ(title, ApplicationTitle());
+        EXPECT_EQ(title, "veltconfig");
         EXPECT_EQ(text, QStringLiteral("Нет связи"));
         EXPECT_EQ(icon, c.icon);
         EXPECT_TRUE(modal);

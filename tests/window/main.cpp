@@ -2,14 +2,27 @@
 // skinned as the program is.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryFile>
+
 #include "platform/Application.h"
 #include "platform/Skin.h"
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An offscreen screen of 1600 x 900, so that a maximised window is wider
+    // and taller than the design.
+    QTemporaryFile screens(QDir::tempPath() + "/velt-screens-XXXXXX.json");
+    if (screens.open()) {
+        screens.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1600, "height": 900,)"
+                      R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     VeltApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Config Veltrana series");
+    SetApplicationTitle("Config Veltrana series");
     ApplySkin(app);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

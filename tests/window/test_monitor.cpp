@@ -3,6 +3,7 @@
 // rhythm and failure limit, and the indication.
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <cstdlib>
 
 #include "WindowFixture.h"
@@ -207,11 +208,129 @@ TEST_F(Monitor, ChangedInputNeedsANewSearch)
     EXPECT_FALSE(window->btSetupWizard3->isEnabled());
     EXPECT_EQ(Caption(window->lbDetectSensor), " ");
 
-    // A second search that fails says so; the worker keeps running.
+    // A second search that fails says so; the worker is kept (waiting, see below).
     window->btStartClick();
     EXPECT_EQ(Caption(window->lbDetectSensor), msgSearchNotFoundManual);
     EXPECT_TRUE(window->pollWorker->Started());
     EXPECT_FALSE(window->pollWorker->Finished());
+}
+
+TEST_F(Monitor, AFailedSecondSearchPausesTheWorkerUntilASearchSucceeds)
+{
+    AddSensor(1, 41);
+    StartManual();
+    SearchAt("1");
+    TReqInfoThread& worker = *window->pollWorker;
+    ASSERT_TRUE(WaitFor([&] { return worker.PollCount > 2; }, 3000));
+
+    // A mistyped address: not found, the channel closed. Nothing is polled
+    // on it, so nothing fails; six failed polls would have taken about 0.3 s.
+    SearchAt("5");
+    ASSERT_EQ(Caption(window->lbDetectSensor), msgSearchNotFoundManual);
+    const long polls = worker.PollCount;
+    line.ClearHeard();
+    QTest::qWait(1000);
+    EXPECT_EQ(worker.PollCount, polls);
+    EXPECT_TRUE(StatusArguments(line.Heard()).empty());
+    EXPECT_EQ(worker.PollFailureCount, 0);
+    EXPECT_EQ(window->terminateRequests, 0);
+    EXPECT_TRUE(fake.boxes.shown.empty());
+    EXPECT_FALSE(worker.Finished());
+    EXPECT_EQ(Caption(window->lbDetectSensor), msgSearchNotFoundManual);
+
+    // A search that finds the sensor (listening at 1200 baud again) lets it poll on.
+    line.Update(1, [](veltsim::SimSensor& s) { s.baud = 1200; s.thresholdStep = 4; });
+    SearchAt("1");
+    ASSERT_EQ(Caption(window->lbDetectSensor), msgSearchFound);
+    ASSERT_TRUE(WaitFor([&] { return StatusArguments(line.Heard()).size() >= 3; }, 3000));
+    EXPECT_EQ(line.Heard().back().bytes[0], 1);
+    EXPECT_EQ(worker.PollFailureCount, 0);
+    EXPECT_TRUE(window->btNext3->isEnabled());
+    EXPECT_EQ(window->terminateRequests, 0);
+}
+
+TEST_F(Monitor, AReplyIsShownOnlyForTheSensorItCameFrom)
+{
+    // Two receivers that differ in threshold and letter.
+    AddSensor(3, 41, [](veltsim::SimSensor& s) { s.thresholdStep = 2; s.letter = 1; });
+    AddSensor(17, 41, [](veltsim::SimSensor& s) { s.thresholdStep = 12; s.letter = 6; });
+    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
+    MakeWindow();
+    window->show();
+    window->TimerSearchTimer();
+    window->btNext2Click();
+    const auto sliderAt = [&](int step) { return window->imSlider->y() == window->cZone1->y() + 13 + 22 * step; };
+    ASSERT_TRUE(WaitFor([&] { return window->SliderSynced && sliderAt(2); }, 3000));
+
+    // Sensor 3 answers late: hold one of its polls on the line, then choose 17.
+    line.Update(3, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 200; });
+    line.ClearHeard();
+    const auto statusAskedOf = [&](int address) {
+        int n = 0;
+        for (const auto& f : line.Heard())
+            n += f.bytes.size() == 8 && f.bytes[0] == address && f.bytes[1] == 2 && f.bytes[2] == 3;
+        return n;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (statusAskedOf(3) == 0 && t.elapsed() < 5000) {
+        QCoreApplication::processEvents();   // the worker's hand-overs run here
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(statusAskedOf(3), 1);
+    window->cbAddress->setCurrentIndex(1);
+    window->cbAddressChange(1);
+    ASSERT_EQ(sensorRecord->address, 17);
+
+    // The late reply of 3 arrives during the selection; sensor 17 is polled next.
+    ASSERT_TRUE(WaitFor([&] { return statusAskedOf(17) >= 3; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(statusAskedOf(3), 1);
+    EXPECT_EQ(sensorRecord->thresholdStep, 12);
+    EXPECT_EQ(sensorRecord->letter, 6);
+    EXPECT_TRUE(window->SliderSynced);
+    EXPECT_TRUE(sliderAt(12)) << "slider at " << window->imSlider->y() - window->cZone1->y();
+    EXPECT_EQ(window->imStepSlider->y(), window->cStepZone1->y() + 13 + 22 * 12);
+    EXPECT_EQ(Caption(window->stLetter), "7");
+    EXPECT_EQ(window->pollWorker->PollFailureCount, 0);
+}
+
+TEST_F(Monitor, ClosingTheWindowDuringTheAutomaticSearchEndsItAtTheNextAddress)
+{
+    AddSensor(1, 41);
+    AddSensor(20, 41);
+    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
+    MakeWindow();
+    window->show();
+    // The user closes the window as soon as the first hit lets events in.
+    QTimer closer;
+    int closes = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (window->btStopSearch->isEnabled() && closes++ == 0)
+            window->close();
+    });
+    closer.start(0);
+    line.ClearHeard();
+    window->TimerSearchTimer();
+    closer.stop();
+
+    ASSERT_EQ(closes, 1);
+    EXPECT_FALSE(window->isVisible());
+    std::vector<int> asked;
+    for (const auto& f : line.Heard())
+        asked.push_back(f.bytes[0]);
+    EXPECT_EQ(asked, (std::vector<int>{0, 1})) << "address 2 and on are not asked, nothing is broadcast";
+    EXPECT_EQ(line.Sensor(1)->baud, 1200);
+    EXPECT_FALSE(comPort.IsOpen());
+    EXPECT_EQ(window->pollWorker, nullptr);
+    EXPECT_TRUE(fake.boxes.shown.empty());
+    // The port is free for the next program.
+    VELTComPort other;
+    PortSettings s;
+    s.deviceName = line.DevicePath();
+    s.portNumber = 3;
+    other.Configure(s);
+    EXPECT_EQ(other.Open(), 0) << other.LastError();
 }
 
 TEST_F(Monitor, OneSensorNoteFollowsTheLanguage)
@@ -221,7 +340,8 @@ TEST_F(Monitor, OneSensorNoteFollowsTheLanguage)
     SearchAt("1");
     window->SelectLanguage(2, "image/28flag_germany.bmp");
     EXPECT_EQ(Caption(window->lbAddress2), msgOneSensorConnected);
-    EXPECT_GE(window->lbAddress2->width(), window->lbAddress2->sizeHint().width());   // not cut off
+    EXPECT_TRUE(FitCaption(window->lbAddress2).fits);   // not cut off
+    EXPECT_EQ(window->lbAddress2->width(), window->sPanel6->width() * 80 / 100);
     EXPECT_EQ(window->lbAddress2->x(), (window->sPanel6->width() - window->lbAddress2->width()) / 2);
 }
 
