@@ -12,6 +12,10 @@
 #include "platform/Controls.h"
 #include "ui/ControlList.h"
 
+enum class WriteOutcome;   // adjust/SettingsWrite.h
+// The screen height in pixels (the primary screen), read when the window is made.
+int PrimaryScreenHeight();
+
 class TfrmMain : public QWidget, public StatusPanels, public PollView {
     Q_OBJECT
 public:
@@ -131,6 +135,54 @@ public:
     void TerminateApplication();
     // The alignment bar at place 1..80 (left to right).
     TShape* LevelBar(int place);
+
+    // ---- parameter adjustment (adjust/) ----
+    // Threshold scale: both copies, window thread only.
+    int ScreenHeight = PrimaryScreenHeight();   // the click rule's reference
+    bool DragActive = false;       // the normal-view slider is being dragged
+    int DragStartY = 0;            // press that started it, in the pressed control's coordinates
+    bool StepDragActive = false;   // the same for the wizard's slider
+    int StepDragStartY = 0;
+    int ClickY = 0;                // last press in PaintBox1, in its own coordinates
+    int StepClickY = 0;            // last press in StepPaintBox1
+    int PendingStep = 0;           // the step the click write sends
+    bool DragFromWizard = false;   // the drag write reads the wizard's slider
+    void ConnectAdjustHandlers();
+    void imSliderMouseDown(int y);   // imSlider and imScale1..5
+    void imSliderMouseMove(int y);
+    void imSliderMouseUp();
+    void imStepSliderMouseDown(int y);   // imStepSlider and imStepScale1..5
+    void imStepSliderMouseMove(int y);
+    void imStepSliderMouseUp();
+    void PaintBox1MouseDown(int y);
+    void PaintBox1Click();
+    void StepPaintBox1MouseDown(int y);
+    void StepPaintBox1Click();
+    void Timer_EditTresTimer();
+    void Timer_TresbyClickTimer();
+    // Writes the step; when confirmed clears SliderSynced and holds 100 ms.
+    void WriteThresholdStep(int step);
+    // Lets a poll that read the sensor before a write finish its hand-over
+    // (the worker paused between two polls and resumed at once).
+    void LetStalePollPass();
+    // Shows what a settings write needs shown: "Connection failed." after two
+    // failures, the no-letter-byte message for models that cannot be
+    // changed, nothing for an unconfirmed write. True when confirmed.
+    bool ReportWrite(WriteOutcome outcome);
+    // Speed, letter and the transmitter's letter.
+    void btSpeedClick();
+    void btLiteraClick();
+    void Timer_LetterTimer();
+    // Address: the dialog (true when it applied a new address), the
+    // application of a new address to stAddr, edStepAddr (withWizardFigure),
+    // both lists and occupied[], the sorting after an automatic search, and
+    // the main view's return of the line to working speed after a change to
+    // 0 (the poll worker paused between two polls meanwhile).
+    void btChangeAddrClick();
+    bool RunAddressDialog();
+    void ApplyNewAddress(int oldAddress, int n, bool withWizardFigure);
+    void SortAddressList();
+    void ReturnLineToWorkingSpeedPaused();
 
     // ---- wizard (wizard/) ----
     void RefreshWizardTexts();

@@ -92,6 +92,7 @@ void TfrmMain::ConnectHandlers()
     stLetter->setFocusPolicy(Qt::ClickFocus);
     connect(cbAddress, &TsComboBox::closedUp, this, [this] { stLetter->setFocus(); });
     connect(btARU, &QAbstractButton::clicked, this, [this] { btARUClick(); });
+    ConnectAdjustHandlers();
 }
 
 void TfrmMain::FormCreate()

@@ -238,10 +238,12 @@ void TfrmMain::btARUClick()
 {
     VELTDORSA1& r = *sensorRecord;
     // The letter byte is defined for the compatibility and A-series models
-    // only; for the others nothing is sent and the view stays.
+    // only; for the others nothing is sent, the view stays and the user is told.
     const auto b1 = LetterByte(r.typeCode, r.letter);
-    if (!b1)
+    if (!b1) {
+        messageBoxes().ShowMessage(this, msgSettingsNotChangeable);
         return;
+    }
     ShowAlignmentPage();
     HideAll({btBack, btNextStep, btExit});
     btEndSetting->show();

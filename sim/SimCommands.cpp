@@ -20,7 +20,7 @@ constexpr const char* kHelp[] = {
     "                                     baud 1200|2400|4800|9600|19200, type 0-255, address 0-254,",
     "                                     fw MAJ.MIN, hw 0-255",
     "sweep ADDR|all on|off                signal and level rise and fall over 10 s",
-    "fault ADDR|all KIND [N]              none|silent|badcheck|badletter|short [N=7]|noise [N=3]|late MS|bytewise MS",
+    "fault ADDR|all KIND [N]              none|silent|badcheck|badletter|short [N=7]|noise [N=3]|late MS|bytewise MS|noecho",
     "list                                 one line per sensor",
     "log [clear]                          frames heard: line speed and bytes in hex",
     "stats                                frames heard, replies sent, bytes discarded, device",
@@ -68,6 +68,7 @@ std::optional<Change> ParseFault(const std::string& kindText, const std::string&
       {"badcheck", Fault::BadCheck, 0, 0, 0},  {"badletter", Fault::BadLetter, 0, 0, 0},
       {"short", Fault::Short, 1, 7, 7},        {"noise", Fault::Noise, 1, 255, 3},
       {"late", Fault::Late, 0, 60000, -1},     {"bytewise", Fault::ByteWise, 0, 10000, -1},
+      {"noecho", Fault::NoEcho, 0, 0, 0},
   };
   const std::string kind = Lower(kindText);
   for (const auto& k : kKinds) {
@@ -83,7 +84,7 @@ std::optional<Change> ParseFault(const std::string& kindText, const std::string&
     }
     return Change([f = k.fault, value](SimSensor& s) { s.fault = f; s.faultArg = value; });
   }
-  *error = "unknown fault '" + kindText + "' (none, silent, badcheck, badletter, short, noise, late, bytewise)";
+  *error = "unknown fault '" + kindText + "' (none, silent, badcheck, badletter, short, noise, late, bytewise, noecho)";
   return std::nullopt;
 }
 

@@ -23,6 +23,7 @@ namespace veltsim {
 
 // What goes wrong with a sensor's replies. The sensor still acts on every request
 // it hears (settings, address, speed); only the reply it puts on the line suffers.
+// NoEcho is the exception: the sensor refuses settings writes.
 enum class Fault {
   None,
   Silent,     // no reply at all
@@ -31,7 +32,8 @@ enum class Fault {
   Short,      // only the first faultArg bytes of the reply (0 = 7)
   Noise,      // faultArg random bytes before the reply (0 = 3)
   Late,       // reply faultArg ms later than the line time
-  ByteWise    // reply one byte at a time, faultArg ms apart
+  ByteWise,   // reply one byte at a time, faultArg ms apart
+  NoEcho      // settings writes change nothing and are answered with the settings held
 };
 
 struct SimSensor {

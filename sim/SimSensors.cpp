@@ -95,6 +95,9 @@ std::optional<Reply> Answer(SimSensor& s, const Request& q, double seconds) {
 
     case kWriteSettings:
       if (q.sub != kSubSettings || q.arg[2] != 0 || q.arg[3] != 0) return std::nullopt;
+      if (s.fault == Fault::NoEcho)
+        return MakeReply(address, 'C', q.sub, transmitter ? 0 : SettingsByte(s),
+                         s.letter | (!transmitter && IsCompatibilityModel(s.typeCode) ? 0x80 : 0), 0, 0);
       s.letter = q.arg[1] & 7;
       if (transmitter) return MakeReply(address, 'C', q.sub, 0, s.letter, 0, 0);
       s.mode = q.arg[0] >> 6;
@@ -156,6 +159,7 @@ std::optional<Transmission> Damage(const SimSensor& s, Reply r, std::mt19937& rn
       break;
     case Fault::None:
     case Fault::Short:
+    case Fault::NoEcho:
       break;
   }
   size_t keep = r.size();
@@ -239,6 +243,7 @@ const char* FaultName(Fault f) {
     case Fault::Noise: return "noise";
     case Fault::Late: return "late";
     case Fault::ByteWise: return "bytewise";
+    case Fault::NoEcho: return "noecho";
   }
   return "none";
 }

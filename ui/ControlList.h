@@ -38,23 +38,23 @@
     X(TsPanel, sPanel3, form, 320, 46, 375, 454, false, "") \
     X(TsPanel, sPanel18, sPanel3, 0, 0, 375, 29, true, "") \
     X(TsLabel, sLabel2, sPanel18, 0, 6, 375, 17, true, "Настройка чувствительности") \
-    X(TCGauge, cZone1, sPanel3, 116, 51, 64, 380, true, "") \
-    X(TsLabel, lbPercent10, sPanel3, 62, 414, 40, 14, true, "10") \
-    X(TsLabel, lbPercent20, sPanel3, 62, 354, 40, 14, true, "20") \
-    X(TsLabel, lbPercent40, sPanel3, 62, 284, 40, 14, true, "40") \
-    X(TsLabel, lbPercent60, sPanel3, 62, 214, 40, 14, true, "60") \
-    X(TsLabel, lbPercent80, sPanel3, 62, 144, 40, 14, true, "80") \
-    X(TsLabel, lbPercent100, sPanel3, 48, 74, 28, 14, true, "100") \
-    X(TsLabel, lbPercent, sPanel3, 77, 54, 24, 14, true, "%") \
-    X(TImage, imScale1, sPanel3, 79, 354, 24, 9, true, "") \
-    X(TImage, imScale2, sPanel3, 79, 288, 24, 9, true, "") \
-    X(TImage, imScale3, sPanel3, 79, 218, 24, 9, true, "") \
-    X(TImage, imScale4, sPanel3, 79, 148, 24, 9, true, "") \
-    X(TImage, imScale5, sPanel3, 79, 78, 24, 9, true, "") \
-    X(TImage, imSlider, sPanel3, 97, 300, 16, 16, true, "") \
-    X(TImage, Image2, sPanel3, 116, 152, 220, 7, true, "") \
-    X(TPaintBox, PaintBox1, sPanel3, 116, 51, 64, 380, true, "") \
-    X(TsLabel, lbTreshold, sPanel3, 206, 120, 120, 30, true, "Порог\nсрабатывания") \
+    X(TCGauge, cZone1, sPanel3, 116, 66, 64, 350, true, "") \
+    X(TsLabel, lbPercent10, sPanel3, 62, 399, 40, 14, true, "10") \
+    X(TsLabel, lbPercent20, sPanel3, 62, 339, 40, 14, true, "20") \
+    X(TsLabel, lbPercent40, sPanel3, 62, 269, 40, 14, true, "40") \
+    X(TsLabel, lbPercent60, sPanel3, 62, 199, 40, 14, true, "60") \
+    X(TsLabel, lbPercent80, sPanel3, 62, 129, 40, 14, true, "80") \
+    X(TsLabel, lbPercent100, sPanel3, 48, 59, 28, 14, true, "100") \
+    X(TsLabel, lbPercent, sPanel3, 77, 39, 24, 14, true, "%") \
+    X(TImage, imScale1, sPanel3, 79, 339, 24, 9, true, "") \
+    X(TImage, imScale2, sPanel3, 79, 273, 24, 9, true, "") \
+    X(TImage, imScale3, sPanel3, 79, 203, 24, 9, true, "") \
+    X(TImage, imScale4, sPanel3, 79, 133, 24, 9, true, "") \
+    X(TImage, imScale5, sPanel3, 79, 63, 24, 9, true, "") \
+    X(TImage, imSlider, sPanel3, 97, 300, 16, 18, true, "") \
+    X(TImage, Image2, sPanel3, 116, 159, 220, 7, true, "") \
+    X(TPaintBox, PaintBox1, sPanel3, 116, 66, 64, 350, true, "") \
+    X(TsLabel, lbTreshold, sPanel3, 206, 127, 120, 30, true, "Порог\nсрабатывания") \
     X(TsProgressBar, pbWaitTres, sPanel3, 87, 217, 200, 20, false, "") \
     X(TsButton, btPlus, sPanel3, 215, 200, 24, 24, false, "") \
     X(TsButton, btMinus, sPanel3, 215, 300, 24, 24, false, "") \
@@ -118,23 +118,23 @@
     X(TsButton, btContinue, PanelStep, 240, 403, 120, 30, false, "Продолжить") \
     X(TsButton, btEndSetting, PanelStep, 240, 403, 120, 30, false, "Далее") \
     X(TsPanel, PanelSetup, form, 450, 46, 566, 454, false, "") \
-    X(TCGauge, cStepZone1, PanelSetup, 251, 37, 64, 380, true, "") \
-    X(TsLabel, lbStepPercent10, PanelSetup, 197, 400, 44, 14, true, "10") \
-    X(TsLabel, lbStepPercent20, PanelSetup, 197, 340, 44, 14, true, "20") \
-    X(TsLabel, lbStepPercent40, PanelSetup, 197, 270, 44, 14, true, "40") \
-    X(TsLabel, lbStepPercent60, PanelSetup, 197, 200, 44, 14, true, "60") \
-    X(TsLabel, lbStepPercent80, PanelSetup, 197, 130, 44, 14, true, "80") \
-    X(TsLabel, lbStepPercent100, PanelSetup, 182, 60, 44, 14, true, "100") \
-    X(TsLabel, lbStepPercent, PanelSetup, 227, 40, 24, 14, true, "%") \
-    X(TImage, imStepScale1, PanelSetup, 227, 340, 24, 9, true, "") \
-    X(TImage, imStepScale2, PanelSetup, 227, 274, 24, 9, true, "") \
-    X(TImage, imStepScale3, PanelSetup, 227, 204, 24, 9, true, "") \
-    X(TImage, imStepScale4, PanelSetup, 227, 134, 24, 9, true, "") \
-    X(TImage, imStepScale5, PanelSetup, 227, 64, 24, 9, true, "") \
-    X(TImage, imStepSlider, PanelSetup, 232, 290, 16, 16, true, "") \
-    X(TImage, imTresStep, PanelSetup, 251, 138, 220, 7, true, "") \
-    X(TPaintBox, StepPaintBox1, PanelSetup, 251, 37, 64, 380, true, "") \
-    X(TsLabel, lbStepTres_new, PanelSetup, 323, 106, 140, 30, true, "Порог\nсрабатывания") \
+    X(TCGauge, cStepZone1, PanelSetup, 251, 52, 64, 350, true, "") \
+    X(TsLabel, lbStepPercent10, PanelSetup, 197, 385, 44, 14, true, "10") \
+    X(TsLabel, lbStepPercent20, PanelSetup, 197, 325, 44, 14, true, "20") \
+    X(TsLabel, lbStepPercent40, PanelSetup, 197, 255, 44, 14, true, "40") \
+    X(TsLabel, lbStepPercent60, PanelSetup, 197, 185, 44, 14, true, "60") \
+    X(TsLabel, lbStepPercent80, PanelSetup, 197, 115, 44, 14, true, "80") \
+    X(TsLabel, lbStepPercent100, PanelSetup, 182, 45, 44, 14, true, "100") \
+    X(TsLabel, lbStepPercent, PanelSetup, 227, 25, 24, 14, true, "%") \
+    X(TImage, imStepScale1, PanelSetup, 227, 325, 24, 9, true, "") \
+    X(TImage, imStepScale2, PanelSetup, 227, 259, 24, 9, true, "") \
+    X(TImage, imStepScale3, PanelSetup, 227, 189, 24, 9, true, "") \
+    X(TImage, imStepScale4, PanelSetup, 227, 119, 24, 9, true, "") \
+    X(TImage, imStepScale5, PanelSetup, 227, 49, 24, 9, true, "") \
+    X(TImage, imStepSlider, PanelSetup, 232, 290, 16, 18, true, "") \
+    X(TImage, imTresStep, PanelSetup, 251, 145, 220, 7, true, "") \
+    X(TPaintBox, StepPaintBox1, PanelSetup, 251, 52, 64, 350, true, "") \
+    X(TsLabel, lbStepTres_new, PanelSetup, 323, 113, 140, 30, true, "Порог\nсрабатывания") \
     X(TsLabel, lbStepWaitTres, PanelSetup, 183, 190, 200, 16, false, "") \
     X(TsProgressBar, pbStepWaitTres, PanelSetup, 183, 217, 200, 20, false, "") \
     X(TsPanel, PanelAddress, PanelSetup, 123, 120, 320, 213, false, "") \

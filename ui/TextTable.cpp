@@ -485,6 +485,14 @@ const std::vector<TextRow>& MessageRows()
             /*DE*/ "Sender",
             /*FR*/ "Emetteur",
             /*CS*/ "Vysílač"}},
+        // Models whose letter byte is not known (B series, unnamed models):
+        // their settings are never written.
+        {"msgSettingsNotChangeable", {
+            /*EX*/ "The settings of this sensor model cannot be changed from this program.",
+            /*EN*/ "The settings of this sensor model cannot be changed from this program.",
+            /*DE*/ "Die Einstellungen dieses Sensormodells können mit diesem Programm nicht geändert werden.",
+            /*FR*/ "Les réglages de ce modèle de détecteur ne peuvent pas être modifiés par ce programme.",
+            /*CS*/ "Nastavení tohoto modelu detektoru nelze tímto programem změnit."}},
         // Why a port cannot be opened, and what to do (%1, %2, %3 filled by the port doctor).
         {"msgPortNoPermission", {
             /*EX*/ "No permission to open %1: only the group %2 may use it.",

@@ -27,6 +27,12 @@ protected:
         QDir::setCurrent(dir.path());
         ClearMessages();
         StaticStart();
+        // An earlier test that ended the program (QCoreApplication::exit with
+        // no loop running) leaves the request to quit standing, and every
+        // modal dialog after it would close at once; one turn of the
+        // application's own loop clears it.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     void TearDown() override

@@ -79,7 +79,7 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                 return;
             const int formW = window->width(), formH = window->height();
             // Sizes of the design that the layout reads but never sets.
-            const int cardW = 321, leftW = 320, stepW = 450, gaugeH = 380, gaugeW = 64;
+            const int cardW = 321, leftW = 320, stepW = 450, gaugeH = 350, gaugeW = 64;
             const int pct100W = W("lbPercent100")->width(), pct10W = W("lbPercent10")->width();
             const int markW = W("imScale1")->width(), lineW = W("Image2")->width();
             const int thresholdW = W("lbTreshold")->width();
@@ -242,7 +242,7 @@ TEST_F(Layout, LanguagesWithoutALayoutMoveNothing)
             if (!aligned.contains(w->objectName()))
                 before.insert(w, w->geometry());
         EXPECT_EQ(window->sPanel2->geometry(), QRect(695, 46, 321, 454));   // the design place
-        EXPECT_EQ(window->cZone1->geometry(), QRect(116, 51, 64, 380));
+        EXPECT_EQ(window->cZone1->geometry(), QRect(116, 66, 64, 350));
         window->showMaximized();
         QTest::qWait(20);
         ASSERT_TRUE(window->maximised);

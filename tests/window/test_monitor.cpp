@@ -692,7 +692,8 @@ TEST_F(Indication, AdjustmentButtonWritesAlignmentModeOnlyWithADefinedLetterByte
     EXPECT_EQ(window->WizardStep, 4);
     EXPECT_EQ(sensorRecord->mode, 0);
 
-    // A B-series receiver has no defined letter byte: nothing is sent, nothing switches.
+    // A B-series receiver has no defined letter byte: nothing is sent, nothing
+    // switches, and the user is told why.
     window.reset();
     StaticStart();
     MakeWindow();
@@ -701,7 +702,7 @@ TEST_F(Indication, AdjustmentButtonWritesAlignmentModeOnlyWithADefinedLetterByte
     window->btNext2Click();
     window->btARUClick();
     EXPECT_FALSE(window->PanelUst->isVisibleTo(window.get()));
-    EXPECT_TRUE(fake.boxes.shown.empty());
+    EXPECT_EQ(fake.boxes.Messages(), QStringList{msgSettingsNotChangeable});
     EXPECT_EQ(window->WizardStep, 0);
 }
 

@@ -1,0 +1,51 @@
+// Parts shared by the three small dialogs of adjust/.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+
+#include "platform/Controls.h"
+
+namespace adjust_detail {
+
+template <typename Kind>
+Kind* Add(QWidget* parent, const QString& name, int l, int t, int w, int h, const QString& text = {})
+{
+    auto* c = new Kind(parent);
+    c->setObjectName(name);
+    c->setGeometry(l, t, w, h);
+    if (!text.isEmpty())
+        SetCaption(c, text);
+    return c;
+}
+
+// A fixed client area with a dialog border and no title-bar buttons, the
+// skinned panel over all of it, and the dialogs' font.
+inline TsPanel* PrepareDialog(QDialog* dialog, const char* name, int width, int height)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog->setFixedSize(width, height);
+    SetSkinSection(dialog, "FORM");
+    QFont font("DejaVu Sans");
+    font.setPixelSize(13);
+    dialog->setFont(font);
+    return Add<TsPanel>(dialog, "sPanel1", 0, 0, width, height);
+}
+
+// The prompt at the top, centred by its text: left = (dialog width − width) ÷ 2.
+inline void CentrePrompt(QDialog* dialog, TsLabel* prompt)
+{
+    prompt->adjustSize();
+    prompt->move((dialog->width() - prompt->width()) / 2, prompt->y());
+}
+
+// The "OK" button with its hover look.
+inline TsButton* AddOkButton(QWidget* parent, int l, int t, int w, int h)
+{
+    auto* ok = Add<TsButton>(parent, "btOK", l, t, w, h, "OK");
+    HoverSkin::Attach(ok);
+    return ok;
+}
+
+} // namespace adjust_detail

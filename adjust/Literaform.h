@@ -1,0 +1,42 @@
+// TfrmLitera: the modal dialog that chooses a frequency letter 1..8.
+//
+// Made anew for each use; the caller sets InitialLetter (a letter code 0..7)
+// and the texts, calls PreselectLetter() and shows it modally. ChosenLetter
+// keeps the user's letter (1..8, not the code) after the dialog has closed.
+// Window thread only.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "platform/Controls.h"
+
+// The letter chosen in the letter dialog, 1..8; kept from one dialog to the next.
+extern int ChosenLetter;
+
+class TfrmLitera : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmLitera(QWidget* parent = nullptr);
+
+    TsPanel* sPanel1 = nullptr;
+    TsLabel* lbNewAddr = nullptr;              // the prompt
+    std::array<TsRadioButton*, 8> rb{};        // rb[0] is rb1 ("1") ... rb[7] is rb8 ("8")
+    TsButton* btOK = nullptr;
+
+    // The letter code 0..7 to pre-select.
+    int InitialLetter = 0;
+
+    // Selects the button of InitialLetter + 1 and sets ChosenLetter to it; for
+    // a code outside 0..7 selects rb1 and leaves ChosenLetter. Centres the prompt.
+    void PreselectLetter();
+    void SetTexts(const QString& caption, const QString& prompt);
+
+    // rbClick(n): the radio button of letter n (1..8) was clicked.
+    void rbClick(int letter);
+    void btOKClick();
+};
+
+// Makes the letter dialog, pre-selects the letter code, shows it modally over
+// parent and returns the letter chosen (ChosenLetter, 1..8).
+int RunLetterDialog(QWidget* parent, const QString& caption, int initialLetterCode);

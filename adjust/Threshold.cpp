@@ -1,0 +1,185 @@
+// The threshold scale of the normal view and its twin in the wizard's last
+// step: dragging the slider, clicking above or below it, and the write of
+// the new step 400 ms after the last action.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+#include "adjust/SettingsWrite.h"
+#include "adjust/ThresholdScale.h"
+#include "app/Mainform.h"
+#include "platform/Dialogs.h"
+#include "ui/Texts.h"
+
+namespace {
+
+constexpr int kWriteDelayMs = 400;
+
+// Stop, start, and count the delay from now.
+void Restart(QTimer* timer)
+{
+    timer->stop();
+    timer->start(kWriteDelayMs);
+}
+
+} // namespace
+
+int PrimaryScreenHeight()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+void TfrmMain::ConnectAdjustHandlers()
+{
+    Timer_EditTres->setSingleShot(false);
+    Timer_TresbyClick->setSingleShot(false);
+    connect(Timer_EditTres, &QTimer::timeout, this, [this] { Timer_EditTresTimer(); });
+    connect(Timer_TresbyClick, &QTimer::timeout, this, [this] { Timer_TresbyClickTimer(); });
+    connect(Timer_Letter, &QTimer::timeout, this, [this] { Timer_LetterTimer(); });
+
+    // The slider and its scale marks move the slider.
+    for (TImage* image : {imSlider, imScale1, imScale2, imScale3, imScale4, imScale5}) {
+        connect(image, &TImage::mouseDown, this, [this](QPoint p) { imSliderMouseDown(p.y()); });
+        connect(image, &TImage::mouseMove, this, [this](QPoint p) { imSliderMouseMove(p.y()); });
+        connect(image, &TImage::mouseUp, this, [this](QPoint) { imSliderMouseUp(); });
+    }
+    for (TImage* image : {imStepSlider, imStepScale1, imStepScale2, imStepScale3, imStepScale4, imStepScale5}) {
+        connect(image, &TImage::mouseDown, this, [this](QPoint p) { imStepSliderMouseDown(p.y()); });
+        connect(image, &TImage::mouseMove, this, [this](QPoint p) { imStepSliderMouseMove(p.y()); });
+        connect(image, &TImage::mouseUp, this, [this](QPoint) { imStepSliderMouseUp(); });
+    }
+    connect(PaintBox1, &TPaintBox::mouseDown, this, [this](QPoint p) { PaintBox1MouseDown(p.y()); });
+    connect(PaintBox1, &TPaintBox::clicked, this, [this](QPoint) { PaintBox1Click(); });
+    connect(StepPaintBox1, &TPaintBox::mouseDown, this, [this](QPoint p) { StepPaintBox1MouseDown(p.y()); });
+    connect(StepPaintBox1, &TPaintBox::clicked, this, [this](QPoint) { StepPaintBox1Click(); });
+
+    connect(btSpeed, &QAbstractButton::clicked, this, [this] { btSpeedClick(); });
+    connect(btLitera, &QAbstractButton::clicked, this, [this] { btLiteraClick(); });
+    connect(btChangeAddr, &QAbstractButton::clicked, this, [this] { btChangeAddrClick(); });
+}
+
+// ---- dragging ----
+
+void TfrmMain::imSliderMouseDown(int y)
+{
+    DragActive = true;
+    DragStartY = y;
+}
+
+void TfrmMain::imSliderMouseMove(int y)
+{
+    if (!DragActive)
+        return;
+    imSlider->move(imSlider->x(), DraggedSliderTop(imSlider->y(), imSlider->height(), cZone1->y(), cZone1->height(),
+                                                   y, DragStartY));
+}
+
+void TfrmMain::imSliderMouseUp()
+{
+    DragActive = false;
+    imSlider->move(imSlider->x(), ReleasedSliderTop(imSlider->y(), imSlider->height(), cZone1->y(), cZone1->height()));
+    DragFromWizard = false;
+    Restart(Timer_EditTres);
+}
+
+void TfrmMain::imStepSliderMouseDown(int y)
+{
+    StepDragActive = true;
+    StepDragStartY = y;
+}
+
+void TfrmMain::imStepSliderMouseMove(int y)
+{
+    if (!StepDragActive)
+        return;
+    imStepSlider->move(imStepSlider->x(), DraggedSliderTop(imStepSlider->y(), imStepSlider->height(), cStepZone1->y(),
+                                                           cStepZone1->height(), y, StepDragStartY));
+}
+
+void TfrmMain::imStepSliderMouseUp()
+{
+    StepDragActive = false;
+    imStepSlider->move(imStepSlider->x(), ReleasedSliderTop(imStepSlider->y(), imStepSlider->height(),
+                                                            cStepZone1->y(), cStepZone1->height()));
+    DragFromWizard = true;
+    Restart(Timer_EditTres);
+}
+
+// ---- clicking ----
+
+void TfrmMain::PaintBox1MouseDown(int y) { ClickY = y; }
+
+void TfrmMain::PaintBox1Click()
+{
+    const auto step = ClickedStep(sensorRecord->thresholdStep, imSlider->y(), ClickY, ScreenHeight, maximised);
+    if (!step)
+        return;
+    PendingStep = *step;
+    Restart(Timer_TresbyClick);
+}
+
+void TfrmMain::StepPaintBox1MouseDown(int y) { StepClickY = y; }
+
+void TfrmMain::StepPaintBox1Click()
+{
+    const auto step =
+        ClickedStep(sensorRecord->thresholdStep, imStepSlider->y(), StepClickY, ScreenHeight, maximised);
+    if (!step)
+        return;
+    PendingStep = *step;
+    Restart(Timer_TresbyClick);
+}
+
+// ---- writing ----
+
+void TfrmMain::Timer_EditTresTimer()
+{
+    Timer_EditTres->stop();
+    const int step = DragFromWizard ? StepFromSliderTop(cStepZone1->y(), imStepSlider->y())
+                                    : StepFromSliderTop(cZone1->y(), imSlider->y());
+    WriteThresholdStep(step);
+}
+
+void TfrmMain::Timer_TresbyClickTimer()
+{
+    Timer_TresbyClick->stop();
+    WriteThresholdStep(PendingStep);
+}
+
+void TfrmMain::WriteThresholdStep(int step)
+{
+    VELTDORSA1& r = *sensorRecord;
+    if (!ReportWrite(WriteThreshold(r, step)))
+        return;
+    const uint8_t confirmed = r.thresholdStep;
+    LetStalePollPass();
+    r.thresholdStep = confirmed;
+    // The next good poll puts both sliders on the confirmed step.
+    SliderSynced = false;
+    QThread::msleep(100);
+}
+
+void TfrmMain::LetStalePollPass()
+{
+    // A poll whose status was read before the write may still wait for its
+    // hand-over; shown after the write it would put the sliders back on the
+    // old step and mark them placed. Pause serves that hand-over and returns
+    // with the worker between two polls, so every poll after Resume reads
+    // the sensor after the write.
+    if (!pollWorker || !pollWorker->Started())
+        return;
+    pollWorker->Pause();
+    pollWorker->Resume();
+}
+
+bool TfrmMain::ReportWrite(WriteOutcome outcome)
+{
+    switch (outcome) {
+    case WriteOutcome::Confirmed: return true;
+    case WriteOutcome::NotConfirmed: return false;
+    case WriteOutcome::Failed: messageBoxes().ShowMessage(this, msgConnectionFailed); return false;
+    case WriteOutcome::NoLetterByte: messageBoxes().ShowMessage(this, msgSettingsNotChangeable); return false;
+    }
+    return false;
+}

@@ -1,0 +1,604 @@
+// Changing a sensor's settings through the real window against a simulated
+// line: the threshold scale (both copies), the speed and letter dialogs, the
+// transmitter's letter and the address dialog, checked by the frames the
+// line heard.
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTest>
+#include <cstdlib>
+
+#include "WindowFixture.h"
+#include "adjust/Addressform.h"
+#include "adjust/Literaform.h"
+#include "adjust/Speedform.h"
+#include "monitor/Levels.h"
+#include "sim/SimLine.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using veltsim::SimSensor;
+
+const char* kManualStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
+                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[COM]\nNumber=3\n";
+const char* kAutomaticStart =
+    "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n";
+
+// An 8-byte request frame from its first seven bytes, check byte appended.
+Bytes Frame(Bytes seven)
+{
+    seven.push_back(Crc8(seven.data(), seven.size()));
+    return seven;
+}
+
+const Bytes kSpeedBroadcast{0xFF, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00, 0xC5};
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+bool IsPoll(const veltsim::HeardFrame& f) { return f.bytes.size() == 8 && f.bytes[1] == CmdQuery; }
+
+// A left-button press, move or release at height y of a control (its own coordinates).
+void Mouse(QWidget* w, QEvent::Type type, int y)
+{
+    const QPointF local(2, y);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Press at y, one move by delta, release there.
+void Drag(QWidget* w, int delta, int y = 5)
+{
+    Mouse(w, QEvent::MouseButtonPress, y);
+    Mouse(w, QEvent::MouseMove, y + delta);
+    Mouse(w, QEvent::MouseButtonRelease, y + delta);
+}
+
+void Click(QWidget* w, int y)
+{
+    Mouse(w, QEvent::MouseButtonPress, y);
+    Mouse(w, QEvent::MouseButtonRelease, y);
+}
+
+class Adjust : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        CopyDataFiles();
+        std::string error;
+        ASSERT_TRUE(line.Start(&error)) << error;
+        const std::string ports = "COM3=" + line.DevicePath();
+        setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        WindowFixture::TearDown();
+        unsetenv("VELTCONFIG_PORTS");
+    }
+
+    // A sensor listening at the probing speed, as fresh from power-up.
+    void AddSensor(int address, int type, std::function<void(SimSensor&)> tune = {})
+    {
+        SimSensor s;
+        s.address = address;
+        s.typeCode = type;
+        if (tune)
+            tune(s);
+        line.AddSensor(s);
+    }
+
+    // The manual search at the address, then the working view; returns once
+    // the first poll has placed the sliders.
+    void OpenSensor(int address)
+    {
+        WriteSettings(kManualStart);
+        MakeWindow();
+        window->show();
+        window->cbComPort->setEditText("COM3");
+        window->edAddress->setText(QString::number(address));
+        window->btStartClick();
+        ASSERT_TRUE(sensorFound);
+        if (sensorRecord->typeCode == TransmitterTypeCode)
+            return;
+        window->btNext2Click();
+        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        // The click rule's reference depends on the screen: a common one, so
+        // that the clicks below land where the rule sees them below.
+        window->ScreenHeight = 1080;
+    }
+
+    // The frames other than the poll worker's queries, from the last clear.
+    std::vector<Bytes> Writes() const
+    {
+        std::vector<Bytes> frames;
+        for (const auto& f : line.Heard())
+            if (!IsPoll(f))
+                frames.push_back(f.bytes);
+        return frames;
+    }
+
+    // Waits until count frames other than polls were heard.
+    bool WaitForWrites(size_t count) { return WaitFor([&] { return Writes().size() >= count; }); }
+
+    // Drags the normal-view slider so that it is let go d pixels below the gauge's top.
+    void ReleaseSliderAt(int d)
+    {
+        Drag(window->imSlider, window->cZone1->y() + d - window->imSlider->y());
+    }
+
+    int SliderPlace(int step) const
+    {
+        return SliderTopForStep(step, window->cZone1->y(), window->cZone1->height(), window->imSlider->height());
+    }
+
+    veltsim::SimLine line;
+};
+
+// mode 0, speed range 1, letter code 2, threshold step 4
+void Tuned(SimSensor& s)
+{
+    s.mode = 0;
+    s.speedRange = 1;
+    s.letter = 2;
+    s.thresholdStep = 4;
+}
+
+TEST_F(Adjust, DraggedThresholdIsWrittenWithTheModelsLetterByte)
+{
+    struct Case {
+        int type;
+        Bytes frame;
+    } cases[] = {
+        {41, Frame({1, 3, 3, 0x19, 0x02, 0, 0})},
+        {17, Frame({1, 3, 3, 0x19, 0x82, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        window.reset();
+        StaticStart();
+        line.RemoveSensor(1);
+        AddSensor(1, c.type, Tuned);
+        OpenSensor(1);
+        EXPECT_EQ(window->imSlider->y(), SliderPlace(4));
+        line.ClearHeard();
+        ReleaseSliderAt(9 * 22 + 5);
+        ASSERT_TRUE(WaitForWrites(1));
+        EXPECT_EQ(Writes(), std::vector<Bytes>{c.frame});
+        EXPECT_EQ(sensorRecord->thresholdStep, 9);
+        EXPECT_EQ(line.Sensor(1)->thresholdStep, 9);
+        // The next poll puts the slider on the step's own place.
+        EXPECT_TRUE(WaitFor([&] { return window->imSlider->y() == SliderPlace(9); }));
+        EXPECT_EQ(window->imStepSlider->y(), SliderTopForStep(9, window->cStepZone1->y(),
+                                                              window->cStepZone1->height(),
+                                                              window->imStepSlider->height()));
+        EXPECT_TRUE(fake.boxes.shown.empty());
+    }
+}
+
+TEST_F(Adjust, ReleasePlaceGivesTheStep)
+{
+    AddSensor(1, 42, Tuned);
+    OpenSensor(1);
+    const int gaugeTop = window->cZone1->y();
+    struct Case {
+        int below;   // pixels between the gauge's top and the slider's when let go
+        int step;
+        int releasedAt;   // where the release rule leaves the slider (below the gauge's top)
+    } cases[] = {
+        {0, 0, 0},     {21, 0, 21},   {22, 1, 22},   {43, 1, 43},   {100, 4, 100}, {308, 14, 308},
+        {329, 14, 329}, {330, 15, 330}, {332, 15, 332},
+        {-40, 0, 1},     // above the gauge: 1 below its top
+        {400, 15, 332},  // below it: flush with its bottom
+    };
+    int previous = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.below);
+        line.ClearHeard();
+        ReleaseSliderAt(c.below);
+        EXPECT_EQ(window->imSlider->y(), gaugeTop + c.releasedAt);
+        ASSERT_TRUE(WaitForWrites(1));
+        EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, static_cast<uint8_t>(0x10 | c.step), 0x02, 0, 0})});
+        // the next poll places the slider on the step (the write has
+        // cleared the flag by the time its frame is seen here, since the
+        // handler runs on this thread); wait for that before the next drag
+        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        EXPECT_EQ(window->imSlider->y(), SliderPlace(c.step));
+        previous = c.step;
+    }
+    EXPECT_EQ(sensorRecord->thresholdStep, previous);
+}
+
+TEST_F(Adjust, OneMoveCarriesTheSliderPastAnEndAndLaterMovesAreIgnored)
+{
+    AddSensor(1, 42, Tuned);
+    OpenSensor(1);
+    TImage* slider = window->imSlider;
+    const int gaugeTop = window->cZone1->y();
+    Mouse(slider, QEvent::MouseButtonPress, 5);
+    Mouse(slider, QEvent::MouseMove, 5 - 200);   // past the top
+    const int past = slider->y();
+    EXPECT_LT(past, gaugeTop);
+    Mouse(slider, QEvent::MouseMove, 5 + 100);   // ignored: the slider lies outside
+    EXPECT_EQ(slider->y(), past);
+    line.ClearHeard();
+    Mouse(slider, QEvent::MouseButtonRelease, 5);
+    EXPECT_EQ(slider->y(), gaugeTop + 1);
+    EXPECT_TRUE(window->Timer_EditTres->isActive());
+    EXPECT_EQ(window->Timer_EditTres->interval(), 400);
+    ASSERT_TRUE(WaitForWrites(1));
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x10, 0x02, 0, 0})});
+}
+
+TEST_F(Adjust, WizardScaleMarkDragsTheWizardSlider)
+{
+    AddSensor(1, 42, Tuned);
+    OpenSensor(1);
+    TImage* slider = window->imStepSlider;
+    const int gaugeTop = window->cStepZone1->y();
+    const int before = slider->y();
+    line.ClearHeard();
+    // Pressed on a mark, the drag moves the wizard slider (the mark stays).
+    const QPoint mark = window->imStepScale3->pos();
+    Drag(window->imStepScale3, gaugeTop + 12 * 22 + 3 - before);
+    EXPECT_EQ(window->imStepScale3->pos(), mark);
+    EXPECT_EQ(slider->y(), gaugeTop + 12 * 22 + 3);
+    EXPECT_TRUE(window->DragFromWizard);
+    ASSERT_TRUE(WaitForWrites(1));
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x1C, 0x02, 0, 0})});
+    EXPECT_TRUE(WaitFor([&] { return window->imSlider->y() == SliderPlace(12); }));
+}
+
+TEST_F(Adjust, ClicksMoveOneStepFromTheSensorsStep)
+{
+    AddSensor(1, 42, [](SimSensor& s) { Tuned(s); s.thresholdStep = 5; });
+    OpenSensor(1);
+    TPaintBox* box = window->PaintBox1;
+    const int below = box->height() - 2;
+
+    // Three clicks below the slider inside the delay: one write of step 6.
+    line.ClearHeard();
+    for (int i = 0; i < 3; ++i)
+        Click(box, below);
+    EXPECT_TRUE(window->Timer_TresbyClick->isActive());
+    EXPECT_EQ(window->Timer_TresbyClick->interval(), 400);
+    ASSERT_TRUE(WaitForWrites(1));
+    QTest::qWait(500);   // a second write would have come by now
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x16, 0x02, 0, 0})});
+    ASSERT_TRUE(WaitFor([&] { return window->imSlider->y() == SliderPlace(6); }));
+
+    // A click at the top goes one step up.
+    line.ClearHeard();
+    Click(box, 0);
+    ASSERT_TRUE(WaitForWrites(1));
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x15, 0x02, 0, 0})});
+}
+
+TEST_F(Adjust, ClicksBeyondTheEndsSendNothing)
+{
+    struct Case {
+        int step;
+        bool clickBelow;
+    } cases[] = {{15, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        window.reset();
+        StaticStart();
+        line.RemoveSensor(1);
+        AddSensor(1, 42, [&](SimSensor& s) { Tuned(s); s.thresholdStep = c.step; });
+        OpenSensor(1);
+        line.ClearHeard();
+        Click(window->PaintBox1, c.clickBelow ? window->PaintBox1->height() - 2 : 0);
+        Click(window->StepPaintBox1, c.clickBelow ? window->StepPaintBox1->height() - 2 : 0);
+        EXPECT_FALSE(window->Timer_TresbyClick->isActive());
+        QTest::qWait(600);
+        EXPECT_TRUE(Writes().empty());
+    }
+}
+
+TEST_F(Adjust, UnconfirmedThresholdChangesNothing)
+{
+    AddSensor(1, 41, Tuned);
+    OpenSensor(1);
+    line.Update(1, [](SimSensor& s) { s.fault = veltsim::Fault::NoEcho; });
+    line.ClearHeard();
+    ReleaseSliderAt(9 * 22 + 5);
+    const int dragged = window->imSlider->y();
+    ASSERT_TRUE(WaitForWrites(1));
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x19, 0x02, 0, 0})});
+    // a few polls later: the step is the sensor's, the slider where the hand left it
+    const long polls = window->pollWorker->PollCount;
+    ASSERT_TRUE(WaitFor([&] { return window->pollWorker->PollCount > polls + 3; }));
+    EXPECT_EQ(sensorRecord->thresholdStep, 4);
+    EXPECT_EQ(window->imSlider->y(), dragged);
+    EXPECT_TRUE(window->SliderSynced);
+    EXPECT_TRUE(fake.boxes.shown.empty());
+}
+
+TEST_F(Adjust, SilentSensorGivesOneConnectionFailedPerWrite)
+{
+    AddSensor(1, 41, Tuned);
+    OpenSensor(1);
+    line.Update(1, [](SimSensor& s) { s.fault = veltsim::Fault::Silent; });
+    line.ClearHeard();
+    ReleaseSliderAt(9 * 22 + 5);
+    const int dragged = window->imSlider->y();
+    ASSERT_TRUE(WaitFor([&] { return !fake.boxes.shown.empty(); }));
+    line.Update(1, [](SimSensor& s) { s.fault = veltsim::Fault::None; });
+    const Bytes write = Frame({1, 3, 3, 0x19, 0x02, 0, 0});
+    EXPECT_EQ(Writes(), (std::vector<Bytes>{write, write}));
+    EXPECT_EQ(fake.boxes.Messages(), QStringList{msgConnectionFailed});
+    EXPECT_EQ(sensorRecord->thresholdStep, 4);
+    EXPECT_EQ(window->imSlider->y(), dragged);
+    EXPECT_FALSE(window->Timer_EditTres->isActive());
+    EXPECT_EQ(window->terminateRequests, 0);
+}
+
+TEST_F(Adjust, SpeedDialogPreselectsAndWritesTheChosenRange)
+{
+    struct Case {
+        int type;
+        uint8_t letterByte;
+    } cases[] = {{42, 0x02}, {18, 0x82}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        window.reset();
+        StaticStart();
+        line.RemoveSensor(1);
+        AddSensor(1, c.type, [](SimSensor& s) { s.speedRange = 0; s.letter = 2; s.thresholdStep = 7; });
+        ChosenSpeed = 2;   // left from an earlier sensor
+        OpenSensor(1);
+        EXPECT_EQ(Caption(window->stSpeed), "0.1..10");
+        line.ClearHeard();
+
+        // "OK" at once: the range shown selected is written again.
+        bool preselected = false;
+        QString title, first;
+        AnswerNextDialog([&](QDialog* d) {
+            auto* dialog = qobject_cast<TfrmNewSpeed*>(d);
+            ASSERT_TRUE(dialog);
+            preselected = dialog->rb1->isChecked();
+            title = dialog->windowTitle();
+            first = dialog->rb1->text();
+            dialog->btOK->click();
+        });
+        window->btSpeed->click();
+        EXPECT_TRUE(preselected);
+        EXPECT_EQ(title, Caption(window->lbSpeed).simplified());
+        EXPECT_EQ(first, "0.1 - 10 m/s");
+        EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x07, c.letterByte, 0, 0})});
+
+        // The slowest range.
+        line.ClearHeard();
+        AnswerNextDialog([](QDialog* d) {
+            auto* dialog = static_cast<TfrmNewSpeed*>(d);
+            dialog->rb3->click();
+            dialog->btOK->click();
+        });
+        window->btSpeed->click();
+        EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x27, c.letterByte, 0, 0})});
+        EXPECT_EQ(sensorRecord->speed, 2);
+        EXPECT_EQ(Caption(window->stSpeed), "0.1..1");
+        EXPECT_EQ(line.Sensor(1)->speedRange, 2);
+    }
+}
+
+TEST_F(Adjust, ReceiverLetterEight)
+{
+    AddSensor(1, 17, [](SimSensor& s) { s.letter = 2; s.thresholdStep = 3; s.speedRange = 1; });
+    OpenSensor(1);
+    EXPECT_EQ(Caption(window->stLetter), "3");
+    line.ClearHeard();
+    bool preselected = false;
+    AnswerNextDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<TfrmLitera*>(d);
+        ASSERT_TRUE(dialog);
+        preselected = dialog->rb[2]->isChecked();
+        dialog->rb[7]->click();
+        dialog->btOK->click();
+    });
+    window->btLitera->click();
+    EXPECT_TRUE(preselected);
+    EXPECT_EQ(ChosenLetter, 8);
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x13, 0x87, 0, 0})});
+    EXPECT_EQ(Caption(window->stLetter), "8");
+    EXPECT_EQ(sensorRecord->letter, 7);
+    EXPECT_EQ(line.Sensor(1)->letter, 7);
+}
+
+TEST_F(Adjust, TransmitterLetterIsReadAndChanged)
+{
+    AddSensor(12, 32, [](SimSensor& s) { s.letter = 2; });
+    OpenSensor(12);
+    ASSERT_TRUE(window->Timer_Letter->isActive());
+    ASSERT_TRUE(WaitFor([&] { return Caption(window->stLetter) == "3"; }));
+
+    line.ClearHeard();
+    AnswerNextDialog([](QDialog* d) {
+        auto* dialog = static_cast<TfrmLitera*>(d);
+        dialog->rb[4]->click();
+        dialog->btOK->click();
+    });
+    window->btLitera->click();
+    // the timer's status queries may come between; the write is the one other frame
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({12, 3, 3, 0x00, 0x04, 0, 0})});
+    EXPECT_EQ(Caption(window->stLetter), "5");
+    EXPECT_EQ(line.Sensor(12)->letter, 4);
+
+    // A letter changed on the device itself shows within about a second.
+    line.Update(12, [](SimSensor& s) { s.letter = 6; });
+    EXPECT_TRUE(WaitFor([&] { return Caption(window->stLetter) == "7"; }, 3000));
+    EXPECT_TRUE(fake.boxes.shown.empty());
+}
+
+TEST_F(Adjust, LetterConfirmedThenShownByThePoll)
+{
+    // a receiver whose letter byte is echoed: the figure shows it at once, and
+    // the next polls keep showing what the sensor holds
+    AddSensor(1, 43, [](SimSensor& s) { s.letter = 0; });
+    OpenSensor(1);
+    AnswerNextDialog([](QDialog* d) {
+        auto* dialog = static_cast<TfrmLitera*>(d);
+        dialog->rb[3]->click();
+        dialog->btOK->click();
+    });
+    window->btLitera->click();
+    EXPECT_EQ(Caption(window->stLetter), "4");
+    const long polls = window->pollWorker->PollCount;
+    ASSERT_TRUE(WaitFor([&] { return window->pollWorker->PollCount > polls + 2; }));
+    EXPECT_EQ(sensorRecord->letter, 3);
+    EXPECT_EQ(Caption(window->stLetter), "4");
+}
+
+TEST_F(Adjust, AddressZeroToSevenAfterAnAutomaticSearch)
+{
+    AddSensor(0, 41);
+    AddSensor(3, 42);
+    AddSensor(12, 42);
+    WriteSettings(kAutomaticStart);
+    MakeWindow();
+    window->show();
+    window->TimerSearchTimer();
+    ASSERT_EQ(sensorRecord->address, 0);
+    window->btNext2Click();
+    ASSERT_EQ(Caption(window->stAddr), "0");
+    line.ClearHeard();
+
+    std::vector<int> disabled;
+    QString title;
+    AnswerNextDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<TfrmNewAddr*>(d);
+        ASSERT_TRUE(dialog);
+        title = dialog->windowTitle();
+        for (int n = 0; n < 32; ++n)
+            if (!dialog->rb[static_cast<size_t>(n)]->isEnabled())
+                disabled.push_back(n);
+        dialog->rb[7]->click();
+        dialog->btOK->click();
+    });
+    window->btChangeAddr->click();
+    EXPECT_EQ(disabled, (std::vector<int>{0, 3, 12}));
+    EXPECT_EQ(title, msgLogicNumberPrefix);
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({0, 0, 0, 7, 0, 0, 0})});
+    EXPECT_EQ(Caption(window->stAddr), "7");
+    EXPECT_EQ(window->edStepAddr->text(), "7");
+    ASSERT_EQ(window->cbAddress->count(), 3);
+    EXPECT_EQ(window->cbAddress->itemText(0), "  3");
+    EXPECT_EQ(window->cbAddress->itemText(1), "  7");
+    EXPECT_EQ(window->cbAddress->itemText(2), "  12");
+    EXPECT_EQ(window->cbAddress->currentText(), "  7");
+    EXPECT_EQ(window->cbStepAddress->currentText(), "  7");
+    EXPECT_FALSE(occupied[0]);
+    EXPECT_TRUE(occupied[7]);
+    EXPECT_EQ(sensorRecord->address, 7);
+    EXPECT_EQ(window->StatusBar1->PanelText(3), msgLogicNumberPrefix + "7");
+    EXPECT_EQ(comPort.SpeedCode(), 4);   // no trip to 1200 baud for 1..31
+    EXPECT_EQ(comPort.Timeout(), 300);
+
+    // Polling follows the new address.
+    line.ClearHeard();
+    ASSERT_TRUE(WaitFor([&] { return line.Heard().size() >= 3; }));
+    for (const auto& f : line.Heard())
+        EXPECT_EQ(f.bytes[0], 7);
+    EXPECT_EQ(window->pollWorker->PollFailureCount, 0);
+}
+
+TEST_F(Adjust, AddressFiveToZeroReturnsTheLineToWorkingSpeedWithTheWorkerPaused)
+{
+    AddSensor(5, 42);
+    OpenSensor(5);
+    line.ClearHeard();
+    AnswerNextDialog([](QDialog* d) {
+        auto* dialog = static_cast<TfrmNewAddr*>(d);
+        dialog->rb[0]->click();
+        dialog->btOK->click();
+    });
+    window->btChangeAddr->click();
+
+    // The reset, then the broadcast at 1200 baud; the worker says nothing
+    // while the line runs at 1200 baud.
+    const auto heard = line.Heard();
+    const Bytes reset = Frame({5, 0, 3, 0, 0, 0, 0});
+    std::vector<Bytes> writes;
+    for (const auto& f : heard) {
+        if (f.baud == 1200) {
+            EXPECT_EQ(f.bytes, kSpeedBroadcast) << "only the broadcast goes out at 1200 baud";
+        }
+        if (!IsPoll(f))
+            writes.push_back(f.bytes);
+    }
+    EXPECT_EQ(writes, (std::vector<Bytes>{reset, kSpeedBroadcast}));
+    EXPECT_EQ(comPort.SpeedCode(), 4);
+    EXPECT_EQ(comPort.Timeout(), 450);
+    EXPECT_TRUE(comPort.IsOpen());
+    EXPECT_EQ(sensorRecord->address, 0);
+    EXPECT_EQ(Caption(window->stAddr), "0");
+    EXPECT_EQ(window->cbAddress->itemText(window->cbAddress->count() - 1), "  0");
+    EXPECT_TRUE(occupied[0]);
+    EXPECT_FALSE(occupied[5]);
+
+    // The worker runs again, at 19200 baud, at address 0, and the sensor answers.
+    line.ClearHeard();
+    ASSERT_TRUE(WaitFor([&] { return line.Heard().size() >= 3; }));
+    for (const auto& f : line.Heard()) {
+        EXPECT_EQ(f.bytes[0], 0);
+        EXPECT_EQ(f.baud, 19200);
+    }
+    ASSERT_TRUE(WaitFor([&] { return window->pollWorker->PollFailureCount == 0; }));
+    EXPECT_EQ(line.Sensor(0)->typeCode, 42);
+}
+
+TEST_F(Adjust, AddressDialogWithoutAChoiceOrRefusedChangesNothing)
+{
+    AddSensor(5, 42);
+    OpenSensor(5);
+    line.ClearHeard();
+    AnswerNextDialog([](QDialog* d) { static_cast<TfrmNewAddr*>(d)->btOK->click(); });
+    window->btChangeAddr->click();
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(AddressConfirmed);
+
+    // A change to 1..31 that the sensor does not answer is dropped silently.
+    line.Update(5, [](SimSensor& s) { s.fault = veltsim::Fault::BadCheck; });
+    AnswerNextDialog([](QDialog* d) {
+        auto* dialog = static_cast<TfrmNewAddr*>(d);
+        dialog->rb[9]->click();
+        dialog->btOK->click();
+    });
+    window->btChangeAddr->click();
+    line.Update(5, [](SimSensor& s) { s.fault = veltsim::Fault::None; });
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({5, 0, 0, 9, 0, 0, 0})});
+    EXPECT_EQ(sensorRecord->address, 5);
+    EXPECT_EQ(Caption(window->stAddr), "5");
+    EXPECT_TRUE(occupied[5]);
+    EXPECT_FALSE(occupied[9]);
+    EXPECT_TRUE(fake.boxes.shown.empty());
+}
+
+TEST_F(Adjust, ModelWithoutLetterByteIsToldAndGetsNothing)
+{
+    AddSensor(1, 22);
+    OpenSensor(1);
+    line.ClearHeard();
+    ReleaseSliderAt(9 * 22 + 5);
+    ASSERT_TRUE(WaitFor([&] { return !fake.boxes.shown.empty(); }));
+    window->btSpeed->click();    // no dialog opens
+    window->btLitera->click();
+    EXPECT_EQ(dialogsSeen, 0);
+    EXPECT_EQ(fake.boxes.Messages(),
+              QStringList({msgSettingsNotChangeable, msgSettingsNotChangeable, msgSettingsNotChangeable}));
+    EXPECT_FALSE(msgSettingsNotChangeable.isEmpty());
+    EXPECT_TRUE(Writes().empty());
+}
+
+} // namespace
