@@ -184,8 +184,24 @@ public:
     void SortAddressList();
     void ReturnLineToWorkingSpeedPaused();
 
-    // ---- wizard (wizard/) ----
+    // ---- setup wizard and its step cards (wizard/) ----
+    int WizardSensorCount = 0;         // sensors found by the last search, counted at a start
+    // This program has written alignment mode to the sensor and not yet
+    // brought it back to normal mode; closing the window then asks.
+    bool AlignmentModeByProgram = false;
+    void btSetupWizardClick();         // start from the normal view
+    void btSetupWizard3Click();        // start from the search screens (btSetupWizard2 and btSetupWizard3)
+    void btNextStepClick();
+    void btBackClick();
+    void btEndSettingClick();
     void RefreshWizardTexts();
+    void cbStepAddressCloseUp();
+    void btStepChangeAddrClick();
+    void btStepLetterClick();
+    void btStepSpeedClick();
+    // Asks, when this program left the sensor in alignment mode, whether to
+    // return it to normal mode, and does so on Yes (one attempt).
+    void OfferNormalModeOnClose();
 
     // StatusPanels: the record shows model name and firmware here.
     void SetPanelText(int panel, const std::string& text) override;

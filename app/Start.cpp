@@ -98,6 +98,18 @@ void TfrmMain::ConnectHandlers()
     connect(cbAddress, &TsComboBox::closedUp, this, [this] { stLetter->setFocus(); });
     connect(btARU, &QAbstractButton::clicked, this, [this] { btARUClick(); });
     ConnectAdjustHandlers();
+
+    // Setup wizard and its step cards.
+    connect(btSetupWizard, &QAbstractButton::clicked, this, [this] { btSetupWizardClick(); });
+    connect(btSetupWizard2, &QAbstractButton::clicked, this, [this] { btSetupWizard3Click(); });
+    connect(btSetupWizard3, &QAbstractButton::clicked, this, [this] { btSetupWizard3Click(); });
+    connect(btNextStep, &QAbstractButton::clicked, this, [this] { btNextStepClick(); });
+    connect(btBack, &QAbstractButton::clicked, this, [this] { btBackClick(); });
+    connect(btEndSetting, &QAbstractButton::clicked, this, [this] { btEndSettingClick(); });
+    connect(cbStepAddress, &TsComboBox::closedUp, this, [this] { cbStepAddressCloseUp(); });
+    connect(btStepChangeAddr, &QAbstractButton::clicked, this, [this] { btStepChangeAddrClick(); });
+    connect(btStepLetter, &QAbstractButton::clicked, this, [this] { btStepLetterClick(); });
+    connect(btStepSpeed, &QAbstractButton::clicked, this, [this] { btStepSpeedClick(); });
 }
 
 void TfrmMain::FormCreate()
@@ -219,6 +231,9 @@ void TfrmMain::btExitClick()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    // A sensor this program put into alignment mode does not guard its zone:
+    // the user decides whether it goes back to normal mode first.
+    OfferNormalModeOnClose();
     // FormClose: the poll worker finishes its poll and ends. An automatic
     // search that let this close in ends at its next address.
     closeRequested = true;

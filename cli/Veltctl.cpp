@@ -1,89 +1,171 @@
 #include "Veltctl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
+#include "cli/Cli.h"
 #include "discovery/Scan.h"
 #include "link/Dev.h"
 #include "link/PortDoctor.h"
 #include "link/Veltline.h"
 #include "ui/DoctorTexts.h"
 
+namespace veltctl {
 namespace {
 
-const char* const kUsage =
-    "usage: veltctl ports [--check]\n"
-    "       veltctl identify COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
-    "       veltctl info COMn ADDRESS [--baud 1200|19200] [--timeout MS]\n"
-    "       veltctl status COMn ADDRESS [--level] [--baud 1200|19200] [--timeout MS]\n"
-    "       veltctl scan [COMn] [--timeout MS]\n"
-    "scan probes the addresses 0..31 at 1200 baud on every listed port (or on COMn only),\n"
-    "stops after the first port with sensors, prints one line per sensor found\n"
-    "(COMn, address, type code, model; tab-separated) and leaves that line at 19200 baud.\n"
-    "ports --check opens every listed port and prints COMn, device, /dev/serial/by-id name (or -)\n"
-    "and its state: ok, busy by PID NAME, no permission or missing (tab-separated); what to do\n"
-    "about a port that is not ok goes to standard error, and the exit status is then 1.\n"
-    "Ports come from the system, or from VELTCONFIG_PORTS=\"COM3=/dev/pts/4;COM7=/dev/ttyUSB0\".\n"
-    "Exit status: 0 success, 1 no answer or bad reply (scan: no sensor found), 2 usage error.\n";
-
-struct Options {
-    std::string command;
-    std::string port;
-    int address = -1;
-    int speedCode = 4;
-    bool baudGiven = false;
-    int timeout = 300;
-    bool level = false;
-    bool check = false;
+// One command: its usage line, its help text and what it takes.
+struct CommandSpec {
+    const char* name;
+    const char* usage;
+    const char* help;
+    std::vector<std::string> valueOptions;   // besides --help
+    std::vector<std::string> flags;
+    size_t minPositional;
+    size_t maxPositional;
+    const char* countError;                  // when the positional count is wrong
+    const char* exitText = nullptr;          // the exit statuses, when they differ from the usual
 };
 
-std::optional<int> ParseInt(const std::string& text, int low, int high)
+const char* const kBaudHelp =
+    "  --baud 1200|19200  line speed to talk at (default 19200; sensors fresh from\n"
+    "                     power-up listen at 1200 until a search switches the line)\n"
+    "  --timeout MS       reply time-out in milliseconds, 1..60000 (default 300)\n";
+
+const std::vector<CommandSpec>& Commands()
 {
-    if (text.empty() || text.size() > 6)
-        return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < low || value > high)
-        return std::nullopt;
-    return value;
+    static const std::vector<CommandSpec> commands = {
+        {"ports", "veltctl ports [--check]",
+         "Lists the serial ports as COMn<TAB>device.\n"
+         "  --check            open every listed port and add its /dev/serial/by-id name (or -)\n"
+         "                     and its state: ok, busy by PID NAME, no permission or missing;\n"
+         "                     what to do about a port that is not ok goes to standard error,\n"
+         "                     and the exit status is then 1\n",
+         {}, {"--check"}, 0, 0, "ports takes no arguments"},
+        {"identify", "veltctl identify COMn ADDRESS [--baud 1200|19200] [--timeout MS]",
+         "Prints the type code and model of the sensor at ADDRESS (0..31).\n",
+         {"--baud", "--timeout"}, {}, 2, 2, "takes a port and an address, e.g. COM3 5"},
+        {"info", "veltctl info COMn ADDRESS [--baud 1200|19200] [--timeout MS]",
+         "Prints the firmware version and hardware variant of the sensor at ADDRESS.\n",
+         {"--baud", "--timeout"}, {}, 2, 2, "takes a port and an address, e.g. COM3 5"},
+        {"status", "veltctl status COMn ADDRESS [--level] [--baud 1200|19200] [--timeout MS]",
+         "Prints the status of the sensor at ADDRESS; --level asks for the received\n"
+         "level instead of the signal value.\n",
+         {"--baud", "--timeout"}, {"--level"}, 2, 2, "takes a port and an address, e.g. COM3 5"},
+        {"scan", "veltctl scan [COMn] [--timeout MS]",
+         "Probes the addresses 0..31 at 1200 baud on every listed port (or on COMn only),\n"
+         "stops after the first port with sensors, prints one line per sensor found\n"
+         "(COMn, address, type code, model; tab-separated) and leaves that line at 19200 baud.\n"
+         "  --timeout MS       probe time-out in milliseconds (default 300)\n",
+         {"--timeout"}, {}, 0, 1, "scan takes at most one port, e.g. COM3"},
+        {"set", "veltctl set COMn ADDRESS KEY VALUE [--baud 1200|19200] [--timeout MS]",
+         "Reads the sensor at ADDRESS, changes one setting and prints it as key=value\n"
+         "once the sensor has confirmed it. KEY and VALUE:\n"
+         "  threshold 0..15    threshold step (0 most sensitive)\n"
+         "  speed 0..2         crossing-speed range: 0 = 0.1..10, 1 = 0.1..4, 2 = 0.1..1 m/s\n"
+         "  letter 1..8        frequency letter (the one key a transmitter takes)\n"
+         "  mode normal|align  operating mode (align: alignment mode)\n"
+         "  address 0..31      line address; the new address must be free. 0 resets the\n"
+         "                     sensor to address 0 and then switches the whole line back\n"
+         "                     to 19200 baud, as a search does\n"
+         "The other settings are sent back as the sensor reported them. Models without\n"
+         "a known letter byte (B series, unnamed) are refused before anything is written.\n",
+         {"--baud", "--timeout"}, {}, 4, 4, "set takes a port, an address, a key and a value, e.g. COM3 5 letter 2"},
+        {"backup", "veltctl backup [COMn] [-o FILE] [--timeout MS]",
+         "Searches the line as scan does and writes one JSON document with the port, the\n"
+         "tool version, the time taken and, per sensor, its address, type code, model,\n"
+         "firmware, hardware variant, letter, speed range, threshold step and mode.\n"
+         "  -o FILE            write to FILE instead of standard output\n"
+         "  --timeout MS       probe time-out in milliseconds (default 300)\n",
+         {"-o", "--timeout"}, {}, 0, 1, "backup takes at most one port, e.g. COM3"},
+        {"restore", "veltctl restore FILE [COMn] [--only ADDRESS] [--dry-run] [--baud 1200|19200] [--timeout MS]",
+         "Writes letter, speed range and threshold step of every sensor in the backup\n"
+         "FILE back, in one settings write per sensor, on the backup's port or on COMn.\n"
+         "A sensor whose type code differs from the backup's is refused; addresses and\n"
+         "modes are never changed. One line per sensor: address<TAB>result<TAB>reason,\n"
+         "result being restored, unchanged (already equal), refused or failed.\n"
+         "  --only ADDRESS     restore that sensor of the backup alone\n"
+         "  --dry-run          read and compare only; a sensor to be written shows\n"
+         "                     the result \"differs\"\n",
+         {"--only", "--baud", "--timeout"}, {"--dry-run"}, 1, 2, "restore takes a backup file and at most one port",
+         "Exit status: 0 only when every sensor was restored or already equal (with --dry-run:\n"
+         "when none was refused or failed), 1 otherwise, 2 on a usage error or a file that is\n"
+         "not a backup.\n"},
+        {"report", "veltctl report [COMn] -o FILE [--timeout MS]",
+         "Searches the line as scan does and writes a commissioning report of every\n"
+         "sensor found; the format follows the suffix of FILE: .csv, .html (one\n"
+         "self-contained printable page) or .pdf.\n"
+         "  --timeout MS       probe time-out in milliseconds (default 300)\n",
+         {"-o", "--timeout"}, {}, 0, 1, "report takes at most one port, e.g. COM3"},
+        {"watch", "veltctl watch COMn ADDRESS [--csv FILE] [--seconds N] [--baud 1200|19200] [--timeout MS]",
+         "Polls the sensor at ADDRESS as the window does (50 ms between polls), shows a\n"
+         "live status line on a terminal and ends on Ctrl+C, after N seconds, or after six\n"
+         "failed polls in a row, with a summary: polls, failures, alarms (alarm onsets),\n"
+         "lowest and highest signal value.\n"
+         "  --csv FILE         write every poll with its time to FILE\n"
+         "  --seconds N        end after N seconds (1..86400)\n",
+         {"--csv", "--seconds", "--baud", "--timeout"}, {}, 2, 2, "watch takes a port and an address, e.g. COM3 5"},
+    };
+    return commands;
 }
 
-// Parses the arguments; on a usage error writes a one-line reason to err.
-std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostream& err)
+const std::vector<std::string> kValueOptions = {"--baud", "--timeout", "-o", "--only", "--csv", "--seconds"};
+const std::vector<std::string> kFlags = {"--level", "--dry-run", "--check"};
+
+bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
-    Options o;
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+const CommandSpec* FindCommand(const std::string& name)
+{
+    for (const auto& c : Commands())
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+std::string Usage()
+{
+    std::string text;
+    for (const auto& c : Commands())
+        text += std::string(text.empty() ? "usage: " : "       ") + c.usage + "\n";
+    text += "Each command explains itself: veltctl COMMAND --help.\n"
+            "Ports come from the system, or from VELTCONFIG_PORTS=\"COM3=/dev/pts/4;COM7=/dev/ttyUSB0\".\n"
+            "Exit status: 0 success, 1 no answer, bad reply or no confirmation (scan: no sensor\n"
+            "found), 2 usage error.\n";
+    return text;
+}
+
+std::string CommandHelp(const CommandSpec& c)
+{
+    std::string text = std::string("usage: ") + c.usage + "\n" + c.help;
+    if (Contains(c.valueOptions, "--baud"))
+        text += kBaudHelp;
+    text += c.exitText ? c.exitText
+                       : "Exit status: 0 success, 1 no answer, bad reply or no confirmation, 2 usage error.\n";
+    return text;
+}
+
+// Splits and checks the arguments; on a usage error writes a one-line reason.
+std::optional<CommandArgs> ParseArgs(const std::vector<std::string>& args, std::ostream& err)
+{
+    CommandArgs o;
+    std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--level") {
-            o.level = true;
-        } else if (a == "--check") {
-            o.check = true;
-        } else if (a == "--baud") {
-            const std::string v = hasValue ? args[++i] : "";
-            o.baudGiven = true;
-            if (v == "1200")
-                o.speedCode = 0;
-            else if (v == "19200")
-                o.speedCode = 4;
-            else {
-                err << "veltctl: --baud takes 1200 or 19200\n";
+        if (Contains(kValueOptions, a)) {
+            options.emplace_back(a, i + 1 < args.size() ? args[++i] : std::string());
+            if (options.back().second.empty()) {
+                err << "veltctl: " << a << " needs a value\n";
                 return std::nullopt;
             }
-        } else if (a == "--timeout") {
-            const auto v = hasValue ? ParseInt(args[++i], 1, 60000) : std::nullopt;
-            if (!v) {
-                err << "veltctl: --timeout takes a number of milliseconds from 1 to 60000\n";
-                return std::nullopt;
-            }
-            o.timeout = *v;
-        } else if (a.rfind("--", 0) == 0) {
+        } else if (Contains(kFlags, a)) {
+            options.emplace_back(a, std::string());
+        } else if (a.size() > 1 && a[0] == '-' && a.find_first_not_of("0123456789", 1) != std::string::npos) {
             err << "veltctl: unknown option " << a << "\n";
             return std::nullopt;
         } else {
@@ -94,61 +176,73 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::ostr
         err << "veltctl: no command given (try veltctl --help)\n";
         return std::nullopt;
     }
-    o.command = positional[0];
-    if (o.command == "ports") {
-        if (positional.size() != 1) {
-            err << "veltctl: ports takes no arguments\n";
-            return std::nullopt;
-        }
-        if (o.baudGiven || o.level) {
-            err << "veltctl: ports takes only --check\n";
-            return std::nullopt;
-        }
-        return o;
-    }
-    if (o.command == "scan") {
-        if (positional.size() > 2) {
-            err << "veltctl: scan takes at most one port, e.g. COM3\n";
-            return std::nullopt;
-        }
-        if (positional.size() == 2)
-            o.port = positional[1];
-        if (o.baudGiven) {
-            err << "veltctl: --baud does not go with scan (it probes at 1200 baud)\n";
-            return std::nullopt;
-        }
-        if (o.level) {
-            err << "veltctl: --level goes with status\n";
-            return std::nullopt;
-        }
-        if (o.check) {
-            err << "veltctl: --check goes with ports\n";
-            return std::nullopt;
-        }
-        return o;
-    }
-    if (o.check) {
-        err << "veltctl: --check goes with ports\n";
+    const CommandSpec* spec = FindCommand(positional[0]);
+    if (!spec) {
+        err << "veltctl: unknown command " << positional[0] << " (try veltctl --help)\n";
         return std::nullopt;
     }
-    if (o.command != "identify" && o.command != "info" && o.command != "status") {
-        err << "veltctl: unknown command " << o.command << " (try veltctl --help)\n";
+    o.command = spec->name;
+    o.positional.assign(positional.begin() + 1, positional.end());
+    for (const auto& [name, value] : options) {
+        const bool isFlag = value.empty();
+        if (!Contains(isFlag ? spec->flags : spec->valueOptions, name)) {
+            // An option of one command names that command.
+            std::vector<std::string> owners;
+            for (const auto& c : Commands())
+                if (Contains(c.flags, name) || Contains(c.valueOptions, name))
+                    owners.push_back(c.name);
+            if (o.command == "ports")
+                err << "veltctl: ports takes only --check\n";
+            else if (owners.size() == 1)
+                err << "veltctl: " << name << " goes with " << owners[0] << "\n";
+            else if (owners.size() == 2)
+                err << "veltctl: " << name << " goes with " << owners[0] << " and " << owners[1] << "\n";
+            else
+                err << "veltctl: " << o.command << " does not take " << name << " (see veltctl " << o.command
+                    << " --help)\n";
+            return std::nullopt;
+        }
+        if (isFlag) {
+            o.flags.insert(name);
+            continue;
+        }
+        if (name == "--baud") {
+            if (value == "1200")
+                o.speedCode = 0;
+            else if (value == "19200")
+                o.speedCode = 4;
+            else {
+                err << "veltctl: --baud takes 1200 or 19200\n";
+                return std::nullopt;
+            }
+        } else if (name == "--timeout") {
+            const auto v = ParseInt(value, 1, 60000);
+            if (!v) {
+                err << "veltctl: --timeout takes a number of milliseconds from 1 to 60000\n";
+                return std::nullopt;
+            }
+            o.timeout = *v;
+        } else if (name == "--seconds" && !ParseInt(value, 1, 86400)) {
+            err << "veltctl: --seconds takes a number of seconds from 1 to 86400\n";
+            return std::nullopt;
+        } else if (name == "--only" && !ParseInt(value, 0, 31)) {
+            err << "veltctl: --only takes an address from 0 to 31, not " << value << "\n";
+            return std::nullopt;
+        }
+        o.values[name] = value;
+    }
+    if (o.positional.size() < spec->minPositional || o.positional.size() > spec->maxPositional) {
+        const std::string reason = spec->countError;
+        err << "veltctl: " << (reason.rfind("takes", 0) == 0 ? o.command + " " : "") << reason << "\n";
         return std::nullopt;
     }
-    if (positional.size() != 3) {
-        err << "veltctl: " << o.command << " takes a port and an address, e.g. COM3 5\n";
-        return std::nullopt;
-    }
-    o.port = positional[1];
-    const auto address = ParseInt(positional[2], 0, 31);
-    if (!address) {
-        err << "veltctl: the address must be a number from 0 to 31, not " << positional[2] << "\n";
-        return std::nullopt;
-    }
-    o.address = *address;
-    if (o.level && o.command != "status") {
-        err << "veltctl: --level goes with status\n";
-        return std::nullopt;
+    // Commands that talk to one sensor name it by port and address.
+    if (spec->minPositional >= 2 && o.command != "restore") {
+        const auto address = ParseInt(o.positional[1], 0, 31);
+        if (!address) {
+            err << "veltctl: the address must be a number from 0 to 31, not " << o.positional[1] << "\n";
+            return std::nullopt;
+        }
     }
     return o;
 }
@@ -167,6 +261,124 @@ void PrintAdvice(std::ostream& err, const PortDiagnosis& diagnosis)
     }
 }
 
+// ports, and with --check the state of each: the table on standard output,
+// what to do about each port that is not ok on standard error.
+int RunPorts(const CommandArgs& o, Context& ctx)
+{
+    const bool check = o.flags.count("--check") > 0;
+    bool allOk = true;
+    const auto ports = ListSerialPorts();
+    if (check && ports.empty())
+        ctx.err << "veltctl: " << DoctorTextsOfSet(0).noAdapters << "\n";
+    for (const auto& p : ports) {
+        ctx.out << p.Name() << "\t" << p.device;
+        if (check) {
+            const PortDiagnosis d = DiagnosePort(p);
+            ctx.out << "\t" << (d.byId.empty() ? "-" : d.byId) << "\t" << StateText(d);
+            if (d.state != PortState::Ok) {
+                allOk = false;
+                ctx.err << "veltctl: " << p.Name() << ":\n";
+                PrintAdvice(ctx.err, d);
+            }
+        }
+        ctx.out << "\n";
+    }
+    return allOk ? ExitOk : ExitNoAnswer;
+}
+
+// identify, info and status: one sensor, one request or two.
+int RunReadCommand(const CommandArgs& o, Context& ctx)
+{
+    VELTComPort port;
+    PortSettings settings;
+    const int address = *ParseInt(o.positional[1], 0, 31);
+    VELTDORSA1 record(static_cast<uint16_t>(address), port);
+    const std::string& portName = o.positional[0];
+    if (const int status = OpenNamedPort(portName, o.speedCode, o.timeout, port, settings, ctx.err))
+        return status;
+    auto check = [&](int32_t result) {
+        if (result == ResultOk)
+            return true;
+        ctx.err << "veltctl: " << Where(portName, address) << Describe(result) << "\n";
+        return false;
+    };
+    const uint8_t a = static_cast<uint8_t>(address);
+    ReplyData d{};
+    std::ostream& out = ctx.out;
+    if (o.command == "identify") {
+        if (!check(record.Identify(a, d)))
+            return ExitNoAnswer;
+        out << "typeCode=" << int(d[1]) << "\n";
+        out << "model=" << ModelName(d[1]) << "\n";
+        out << "known=" << (IsKnownTypeCode(d[1]) ? 1 : 0) << "\n";
+        return ExitOk;
+    }
+    if (o.command == "info") {
+        if (!check(record.Query(a, SubInfo, 0, d)))
+            return ExitNoAnswer;
+        record.DecodeInfo(d[1], d[2], d[4]);
+        out << "firmwareMajor=" << record.firmwareMajor << "\n";
+        out << "firmwareMinor=" << record.firmwareMinor << "\n";
+        out << "hardwareVariant=" << record.hardwareVariant << "\n";
+        return ExitOk;
+    }
+    // status: the supply offset depends on the hardware variant, so ask
+    // for it first; without an answer the default offset stands.
+    if (record.Query(a, SubInfo, 0, d) == ResultOk)
+        record.DecodeHardwareVariant(d[4]);
+    if (!check(record.Query(a, SubStatus, o.flags.count("--level") ? 1 : 0, d)))
+        return ExitNoAnswer;
+    record.DecodeStatus(d[1], d[2], d[3], d[4]);
+    out << "thresholdStep=" << int(record.thresholdStep) << "\n";
+    out << "speed=" << record.speed << "\n";
+    out << "mode=" << record.mode << "\n";
+    out << "letter=" << record.letter << "\n";
+    out << "alarm=" << int(record.alarm) << "\n";
+    out << "levelFlag=" << (record.levelFlag ? 1 : 0) << "\n";
+    if (record.levelFlag)
+        out << "receivedLevel=" << record.receivedLevel << "\n";
+    else
+        out << "signalValue=" << record.signalValue << "\n";
+    out << "supplyState=" << record.supplyState << "\n";
+    out << "supplyRaw=" << static_cast<int>(record.supplyRaw) << "\n";
+    char volts[32];
+    std::snprintf(volts, sizeof volts, "%.2f", static_cast<double>(record.SupplyVolts()));
+    out << "supplyVolts=" << volts << "\n";
+    return ExitOk;
+}
+
+// scan: the automatic search over the listed ports, or over the one named.
+int RunScan(const CommandArgs& o, Context& ctx)
+{
+    VELTComPort port;
+    PortSettings settings;
+    VELTDORSA1 record(0, port);
+    ScanResult result;
+    const int status = SearchLine(o.positional.empty() ? "" : o.positional[0], o.timeout, ctx, port, settings,
+                                  record, result);
+    for (const auto& [address, code] : result.sensors)
+        ctx.out << "COM" << result.comNumber << "\t" << address << "\t" << int(code) << "\t" << ModelName(code)
+                << "\n";
+    return status;
+}
+
+} // namespace
+
+std::optional<int> ParseInt(const std::string& text, int low, int high)
+{
+    if (text.empty() || text.size() > 6)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
 std::string Describe(int32_t result)
 {
     switch (result) {
@@ -177,173 +389,209 @@ std::string Describe(int32_t result)
     }
 }
 
-class Session {
-public:
-    Session(const Options& o, std::ostream& out, std::ostream& err)
-        : o_(o), out_(out), err_(err), record_(static_cast<uint16_t>(o.address), port_) {}
+std::string Where(const std::string& port, int address)
+{
+    return port + " address " + std::to_string(address) + ": ";
+}
 
-    int Run()
-    {
-        const SerialPortEntry* entry = nullptr;
-        const auto ports = ListSerialPorts();
-        for (const auto& p : ports)
-            if (p.Name() == o_.port)
-                entry = &p;
-        if (!entry) {
-            err_ << "veltctl: " << o_.port << " is not in the port list (see veltctl ports)\n";
-            return ExitUsage;
-        }
-        PortSettings settings;
-        settings.portNumber = entry->number;
-        MakePortName(settings, entry->number);
-        settings.speedCode = o_.speedCode;
-        settings.timeout = o_.timeout;
-        port_.Configure(settings);
-        if (port_.Open() != 0) {
-            err_ << "veltctl: cannot open " << o_.port << ": " << port_.LastError() << "\n";
-            PrintAdvice(err_, DiagnoseOpenFailure(entry->number, entry->device, port_.LastErrno()));
-            return ExitNoAnswer;
-        }
-        const uint8_t a = static_cast<uint8_t>(o_.address);
-        ReplyData d{};
-        if (o_.command == "identify") {
-            if (!Check(record_.Identify(a, d)))
-                return ExitNoAnswer;
-            out_ << "typeCode=" << int(d[1]) << "\n";
-            out_ << "model=" << ModelName(d[1]) << "\n";
-            out_ << "known=" << (IsKnownTypeCode(d[1]) ? 1 : 0) << "\n";
-            return ExitOk;
-        }
-        if (o_.command == "info") {
-            if (!Check(record_.Query(a, SubInfo, 0, d)))
-                return ExitNoAnswer;
-            record_.DecodeInfo(d[1], d[2], d[4]);
-            out_ << "firmwareMajor=" << record_.firmwareMajor << "\n";
-            out_ << "firmwareMinor=" << record_.firmwareMinor << "\n";
-            out_ << "hardwareVariant=" << record_.hardwareVariant << "\n";
-            return ExitOk;
-        }
-        // status: the supply offset depends on the hardware variant, so ask
-        // for it first; without an answer the default offset stands.
-        if (record_.Query(a, SubInfo, 0, d) == ResultOk)
-            record_.DecodeHardwareVariant(d[4]);
-        if (!Check(record_.Query(a, SubStatus, o_.level ? 1 : 0, d)))
-            return ExitNoAnswer;
-        record_.DecodeStatus(d[1], d[2], d[3], d[4]);
-        const bool levelFlag = LevelFlag(d[2]);
-        out_ << "thresholdStep=" << int(record_.thresholdStep) << "\n";
-        out_ << "speed=" << record_.speed << "\n";
-        out_ << "mode=" << record_.mode << "\n";
-        out_ << "letter=" << record_.letter << "\n";
-        out_ << "alarm=" << int(record_.alarm) << "\n";
-        out_ << "levelFlag=" << (levelFlag ? 1 : 0) << "\n";
-        if (levelFlag)
-            out_ << "receivedLevel=" << record_.receivedLevel << "\n";
-        else
-            out_ << "signalValue=" << record_.signalValue << "\n";
-        out_ << "supplyState=" << record_.supplyState << "\n";
-        out_ << "supplyRaw=" << static_cast<int>(record_.supplyRaw) << "\n";
-        char volts[32];
-        std::snprintf(volts, sizeof volts, "%.2f", static_cast<double>(record_.SupplyVolts()));
-        out_ << "supplyVolts=" << volts << "\n";
-        return ExitOk;
+std::string TimeStamp(bool milliseconds)
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char date[32], zone[8];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(zone, sizeof zone, "%z", &local);
+    std::string text = date;
+    if (milliseconds) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        char part[8];
+        std::snprintf(part, sizeof part, ".%03d", static_cast<int>(ms));
+        text += part;
     }
+    return text + zone;
+}
 
-private:
-    bool Check(int32_t result)
-    {
-        if (result == ResultOk)
-            return true;
-        err_ << "veltctl: " << o_.port << " address " << o_.address << ": " << Describe(result) << "\n";
-        return false;
+int OpenNamedPort(const std::string& name, int speedCode, int timeout, VELTComPort& port, PortSettings& settings,
+                  std::ostream& err)
+{
+    std::optional<SerialPortEntry> entry;
+    for (const auto& p : ListSerialPorts())
+        if (p.Name() == name)
+            entry = p;
+    if (!entry) {
+        err << "veltctl: " << name << " is not in the port list (see veltctl ports)\n";
+        return ExitUsage;
     }
+    settings.portNumber = entry->number;
+    MakePortName(settings, entry->number);
+    settings.speedCode = speedCode;
+    settings.timeout = timeout;
+    port.Configure(settings);
+    if (port.Open() != 0) {
+        err << "veltctl: cannot open " << name << ": " << port.LastError() << "\n";
+        PrintAdvice(err, DiagnoseOpenFailure(entry->number, entry->device, port.LastErrno()));
+        return ExitNoAnswer;
+    }
+    return ExitOk;
+}
 
-    const Options& o_;
-    std::ostream& out_;
-    std::ostream& err_;
-    VELTComPort port_;
-    VELTDORSA1 record_;
-};
-
-// scan: the automatic search over the listed ports, or over the one named.
-int RunScan(const Options& o, std::ostream& out, std::ostream& err)
+int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPort& port, PortSettings& settings,
+               VELTDORSA1& record, ScanResult& result)
 {
     std::vector<std::string> names;
     GetSerialPortList(names);
     std::vector<int> table = PortTable(names);
-    if (!o.port.empty()) {
-        if (std::find(names.begin(), names.end(), o.port) == names.end()) {
-            err << "veltctl: " << o.port << " is not in the port list (see veltctl ports)\n";
+    if (!portName.empty()) {
+        if (std::find(names.begin(), names.end(), portName) == names.end()) {
+            ctx.err << "veltctl: " << portName << " is not in the port list (see veltctl ports)\n";
             return ExitUsage;
         }
-        table = PortTable({o.port});
+        table = PortTable({portName});
     }
 
-    VELTComPort port;
-    PortSettings settings;
-    VELTDORSA1 record(0, port);
     std::vector<std::string> unopened;
     std::vector<PortDiagnosis> diagnoses;
+    int comNumber = 0;
+    int found = 0;
+    int pass = 1;
     ScanHooks hooks;
+    hooks.portStarted = [&](int number) { comNumber = number; };
     hooks.beforeAddress = [&](int address) {
-        if (address == 0 && !port.IsOpen()) {
+        if (address == 0 && !port.IsOpen() && pass == 1) {
             unopened.push_back(port.LastError());
             diagnoses.push_back(DiagnoseOpenFailure(port.PortNumber(), port.DeviceName(), port.LastErrno()));
         }
+        if (ctx.terminal.err)
+            ctx.err << "\r\033[Ksearching COM" << comNumber << " at " << (pass == 1 ? "1200" : "19200")
+                    << " baud: address " << address << " of 31, found " << found << std::flush;
     };
-    const ScanResult result = ScanPorts(port, settings, record, table, hooks, o.timeout);
-    for (const auto& [address, code] : result.sensors)
-        out << "COM" << result.comNumber << "\t" << address << "\t" << int(code) << "\t" << ModelName(code) << "\n";
+    hooks.hit = [&](int, uint8_t) { ++found; };
+    // First as the window searches: at 1200 baud, the speed of sensors fresh
+    // from power-up; the line is switched to 19200 baud where sensors answer.
+    result = ScanPorts(port, settings, record, table, hooks, timeout);
+    // Sensors that an earlier search switched hear only 19200 baud: look
+    // again at that speed, on the port found or, when none was, on every port.
+    pass = 2;
+    found = 0;
+    port.Close();
+    const ScanResult fast = ScanPorts(port, settings, record, result.found ? std::vector<int>{result.comNumber} : table,
+                                      hooks, timeout, WorkingSpeedCode);
+    if (!result.found) {
+        result = fast;
+    } else {
+        for (const auto& sensor : fast.sensors)
+            if (std::none_of(result.sensors.begin(), result.sensors.end(),
+                             [&](const auto& known) { return known.first == sensor.first; }))
+                result.sensors.push_back(sensor);
+        std::sort(result.sensors.begin(), result.sensors.end());
+        if (!fast.found) {
+            // The sensors found at 1200 baud no longer answer at 19200; leave
+            // the channel at the working speed all the same.
+            SwitchLineToWorkingSpeed(port, settings, record);
+        }
+    }
+    if (ctx.terminal.err)
+        ctx.err << "\r\033[K" << std::flush;
     if (result.found)
         return ExitOk;
-    err << "veltctl: no sensor found";
+    ctx.err << "veltctl: no sensor found";
     for (size_t i = 0; i < unopened.size(); ++i)
-        err << (i == 0 ? " (not opened: " : "; ") << unopened[i];
-    err << (unopened.empty() ? "\n" : ")\n");
+        ctx.err << (i == 0 ? " (not opened: " : "; ") << unopened[i];
+    ctx.err << (unopened.empty() ? "\n" : ")\n");
     for (const auto& d : diagnoses)
-        PrintAdvice(err, d);
+        PrintAdvice(ctx.err, d);
     if (table.empty())
-        err << "  " << DoctorTextsOfSet(0).noAdapters << "\n";
+        ctx.err << "  " << DoctorTextsOfSet(0).noAdapters << "\n";
     return ExitNoAnswer;
 }
 
-} // namespace
-
-int RunVeltctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+bool ReadSensor(VELTDORSA1& record, uint8_t address, bool withLevel, SensorReading& reading, std::string& reason)
 {
-    for (const auto& a : args)
-        if (a == "--help" || a == "-h") {
-            out << kUsage;
-            return ExitOk;
-        }
+    auto ask = [&](auto request, const char* what, ReplyData& d) {
+        int32_t result = request(d);
+        if (result != ResultOk)
+            result = request(d);   // one more try, as the settings writes do
+        if (result != ResultOk)
+            reason = std::string(what) + ": " + Describe(result);
+        return result == ResultOk;
+    };
+    reading = SensorReading{};
+    reading.address = address;
+    ReplyData d{};
+    if (!ask([&](ReplyData& r) { return record.Identify(address, r); }, "identify", d))
+        return false;
+    if (!IsKnownTypeCode(d[1])) {
+        reason = "unknown type code " + std::to_string(d[1]);
+        return false;
+    }
+    reading.typeCode = d[1];
+    if (!ask([&](ReplyData& r) { return record.Query(address, SubInfo, 0, r); }, "device information", d))
+        return false;
+    supplyOffset = 1.44f;   // program-wide; each sensor starts from the default
+    record.DecodeInfo(d[1], d[2], d[4]);
+    reading.firmwareMajor = record.firmwareMajor;
+    reading.firmwareMinor = record.firmwareMinor;
+    reading.hardwareVariant = record.hardwareVariant;
+    if (!ask([&](ReplyData& r) { return record.Query(address, SubStatus, 0, r); }, "status", d))
+        return false;
+    reading.time = TimeStamp();
+    record.DecodeStatus(d[1], d[2], d[3], d[4]);
+    reading.mode = record.mode;
+    reading.speed = record.speed;
+    reading.thresholdStep = record.thresholdStep;
+    reading.letter = record.letter;
+    reading.alarm = record.alarm;
+    reading.signalValue = record.signalValue;
+    reading.supplyState = record.supplyState;
+    reading.supplyRaw = static_cast<int>(record.supplyRaw);
+    reading.supplyVolts = record.SupplyVolts();
+    if (withLevel && reading.typeCode != TransmitterTypeCode) {
+        if (!ask([&](ReplyData& r) { return record.Query(address, SubStatus, 1, r); }, "received level", d))
+            return false;
+        record.DecodeStatus(d[1], d[2], d[3], d[4]);
+        reading.levelRead = record.levelFlag;
+        reading.receivedLevel = record.receivedLevel;
+    }
+    return true;
+}
+
+} // namespace veltctl
+
+int RunVeltctl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, VeltctlTerminal terminal)
+{
+    using namespace veltctl;
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+        for (const auto& a : args)
+            if (const CommandSpec* spec = FindCommand(a)) {
+                out << CommandHelp(*spec);
+                return ExitOk;
+            }
+        out << Usage();
+        return ExitOk;
+    }
     const auto options = ParseArgs(args, err);
     if (!options)
         return ExitUsage;
-    if (options->command == "ports") {
-        // --check: the table on standard output, what to do about each
-        // port that is not ok on standard error.
-        bool allOk = true;
-        const auto ports = ListSerialPorts();
-        if (options->check && ports.empty())
-            err << "veltctl: " << DoctorTextsOfSet(0).noAdapters << "\n";
-        for (const auto& p : ports) {
-            out << p.Name() << "\t" << p.device;
-            if (options->check) {
-                const PortDiagnosis d = DiagnosePort(p);
-                out << "\t" << (d.byId.empty() ? "-" : d.byId) << "\t" << StateText(d);
-                if (d.state != PortState::Ok) {
-                    allOk = false;
-                    err << "veltctl: " << p.Name() << ":\n";
-                    PrintAdvice(err, d);
-                }
-            }
-            out << "\n";
-        }
-        return allOk ? ExitOk : ExitNoAnswer;
-    }
-    if (options->command == "scan")
-        return RunScan(*options, out, err);
     // The offset is program-wide; each command starts from its default.
     supplyOffset = 1.44f;
-    return Session(*options, out, err).Run();
+    Context ctx{out, err, terminal};
+    const std::string& command = options->command;
+    if (command == "ports")
+        return RunPorts(*options, ctx);
+    if (command == "scan")
+        return RunScan(*options, ctx);
+    if (command == "set")
+        return RunSet(*options, ctx);
+    if (command == "backup")
+        return RunBackup(*options, ctx);
+    if (command == "restore")
+        return RunRestore(*options, ctx);
+    if (command == "report")
+        return RunReport(*options, ctx);
+    if (command == "watch")
+        return RunWatch(*options, ctx);
+    return RunReadCommand(*options, ctx);
 }

@@ -151,8 +151,3 @@ void TfrmMain::cbAddressChange(int)
 {
     SelectSensor();
 }
-
-void TfrmMain::cbStepAddressChange(int index)
-{
-    cbAddress->setCurrentIndex(index);
-}

@@ -64,9 +64,10 @@ int ProgressPerAddress(int maximum, int portCount)
 }
 
 ScanResult ScanPorts(VELTComPort& port, PortSettings& settings, VELTDORSA1& record,
-                     const std::vector<int>& comNumbers, const ScanHooks& hooks, int timeout)
+                     const std::vector<int>& comNumbers, const ScanHooks& hooks, int timeout,
+                     int32_t probingSpeedCode)
 {
-    settings.speedCode = ProbingSpeedCode;
+    settings.speedCode = probingSpeedCode;
     settings.parityCode = 0;
     settings.stopBitsCode = 0;
     settings.timeout = timeout;

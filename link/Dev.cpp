@@ -190,7 +190,8 @@ void VELTDORSA1::DecodeStatus(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
     letter = b & 0x07;
     alarm = (b >> 3) & 0x01;
     supplyState = (b >> 6) & 0x03;
-    if (LevelFlag(b))
+    levelFlag = LevelFlag(b);
+    if (levelFlag)
         receivedLevel = c;
     else
         signalValue = c;

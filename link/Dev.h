@@ -142,6 +142,7 @@ public:
     int32_t signalValue = 0;
     int32_t supplyState = 0;
     int32_t receivedLevel = 0;
+    bool levelFlag = false;         // byte C of the last decoding carried receivedLevel
     int32_t previousMode = 255;
     int32_t speed = 0;
     uint8_t thresholdStep = 0;

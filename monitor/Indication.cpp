@@ -249,6 +249,7 @@ void TfrmMain::btARUClick()
     btEndSetting->show();
     AlignmentViewShown = true;
 
+    AlignmentModeByProgram = true;
     const uint8_t b0 = static_cast<uint8_t>(0x40 | (r.speed << 4) | r.thresholdStep);
     const uint8_t address = static_cast<uint8_t>(r.address);
     ReplyData out{};

@@ -16,6 +16,13 @@ class QtMessageBoxes final : public MessageBoxes {
 public:
     void ShowMessage(QWidget* parent, const QString& text) override { Show(QMessageBox::Information, parent, text); }
     void ShowError(QWidget* parent, const QString& text) override { Show(QMessageBox::Critical, parent, text); }
+    bool AskYesNo(QWidget* parent, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
 
 private:
     static void Show(QMessageBox::Icon icon, QWidget* parent, const QString& text)

@@ -13,6 +13,9 @@ public:
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
     // Modal error box; same caption.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
+    // Modal question with the buttons Yes and No (No is the default);
+    // true when the user answered Yes. Same caption.
+    virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
 };
 
 // The implementation in use: QMessageBox unless another one was set.

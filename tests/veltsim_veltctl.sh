@@ -45,6 +45,19 @@ out=$("$bin/cli/veltctl" status COM2 4 --baud 1200)
 expect_line "$out" "alarm=1"
 expect_line "$out" "signalValue=123"
 
+# A change confirmed by the sensor shows in its next status; an unconfirmed one fails.
+out=$("$bin/cli/veltctl" set COM2 9 letter 6)
+[ "$out" = "letter=6" ] || fail "set letter: $out"
+out=$("$bin/cli/veltctl" status COM2 9)
+expect_line "$out" "letter=5"
+ctl "fault 9 noecho" | grep -qx ok || fail "control: noecho"
+set +e
+err=$("$bin/cli/veltctl" set COM2 9 threshold 3 2>&1 >/dev/null); status=$?
+set -e
+[ $status -eq 1 ] || fail "unconfirmed write: exit $status"
+grep -q "did not confirm threshold=3" <<<"$err" || fail "unconfirmed write: $err"
+ctl "list" | grep -q "addr=9 .* step=8" || fail "unconfirmed write changed the sensor: $(ctl list)"
+
 ctl "fault 4 silent" >/dev/null
 set +e
 err=$("$bin/cli/veltctl" status COM2 4 --baud 1200 2>&1 >/dev/null); status=$?

@@ -204,6 +204,7 @@ void TfrmMain::Compose()
     for (auto* button : {btStopSearch, btSetupWizard2, btNext2})
         button->setEnabled(false);
     pbSearch->setMaximum(10000);
+    edStepAddr->setEnabled(false);   // the wizard's number is chosen in the address dialog
     cZone1->SetMaxValue(154);
     cStepZone1->SetMaxValue(190);
     cbSpeed->addItems({"0.1..10", "0.1..4", "0.1..1"});

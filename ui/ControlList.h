@@ -119,12 +119,12 @@
     X(TsButton, btEndSetting, PanelStep, 240, 403, 120, 30, false, "Далее") \
     X(TsPanel, PanelSetup, form, 450, 46, 566, 454, false, "") \
     X(TCGauge, cStepZone1, PanelSetup, 251, 52, 64, 350, true, "") \
-    X(TsLabel, lbStepPercent10, PanelSetup, 197, 385, 44, 14, true, "10") \
-    X(TsLabel, lbStepPercent20, PanelSetup, 197, 325, 44, 14, true, "20") \
-    X(TsLabel, lbStepPercent40, PanelSetup, 197, 255, 44, 14, true, "40") \
-    X(TsLabel, lbStepPercent60, PanelSetup, 197, 185, 44, 14, true, "60") \
-    X(TsLabel, lbStepPercent80, PanelSetup, 197, 115, 44, 14, true, "80") \
-    X(TsLabel, lbStepPercent100, PanelSetup, 182, 45, 44, 14, true, "100") \
+    X(TsLabel, lbStepPercent10, PanelSetup, 189, 385, 52, 14, true, "10") \
+    X(TsLabel, lbStepPercent20, PanelSetup, 189, 325, 52, 14, true, "20") \
+    X(TsLabel, lbStepPercent40, PanelSetup, 189, 255, 52, 14, true, "40") \
+    X(TsLabel, lbStepPercent60, PanelSetup, 189, 185, 52, 14, true, "60") \
+    X(TsLabel, lbStepPercent80, PanelSetup, 189, 115, 52, 14, true, "80") \
+    X(TsLabel, lbStepPercent100, PanelSetup, 174, 45, 52, 14, true, "100") \
     X(TsLabel, lbStepPercent, PanelSetup, 227, 25, 24, 14, true, "%") \
     X(TImage, imStepScale1, PanelSetup, 227, 325, 24, 9, true, "") \
     X(TImage, imStepScale2, PanelSetup, 227, 259, 24, 9, true, "") \

@@ -554,6 +554,13 @@ const std::vector<TextRow>& MessageRows()
             /*DE*/ "%1 kann nicht geöffnet werden: %2",
             /*FR*/ "Impossible d'ouvrir %1 : %2",
             /*CS*/ "%1 nelze otevřít: %2"}},
+        // Closing the window while the program has the sensor in alignment mode.
+        {"msgAskNormalMode", {
+            /*EX*/ "The sensor is in alignment mode and does not guard its zone.\n\rReturn it to normal mode before closing?",
+            /*EN*/ "The sensor is in alignment mode and does not guard its zone.\n\rReturn it to normal mode before closing?",
+            /*DE*/ "Der Sensor ist im Justiermodus und überwacht seine Zone nicht.\n\rVor dem Schließen in den Normalbetrieb zurückschalten?",
+            /*FR*/ "Le capteur est en mode d'alignement et ne protège pas sa zone.\n\rLe remettre en mode normal avant de fermer ?",
+            /*CS*/ "Detektor je v režimu seřízení a nestřeží svůj úsek.\n\rVrátit jej před zavřením do normálního režimu?"}},
     };
     return rows;
 }

@@ -23,7 +23,8 @@
     X(msgModelB300) X(msgModelTransmitter) \
     X(msgSettingsNotChangeable) \
     X(msgPortNoPermission) X(msgPortJoinGroup) X(msgPortLogInAgain) X(msgPortOwnerOnly) X(msgPortBusy) \
-    X(msgPortLocked) X(msgPortMissing) X(msgPortAdapters) X(msgPortNoAdapters) X(msgPortFailed)
+    X(msgPortLocked) X(msgPortMissing) X(msgPortAdapters) X(msgPortNoAdapters) X(msgPortFailed) \
+    X(msgAskNormalMode)
 
 #define VELT_DECLARE_MESSAGE(key) extern QString key;
 VELT_MESSAGE_KEYS(VELT_DECLARE_MESSAGE)

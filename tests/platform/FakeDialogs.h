@@ -19,7 +19,7 @@
 
 class RecordingMessageBoxes : public MessageBoxes {
 public:
-    enum class Kind { Message, Error };
+    enum class Kind { Message, Error, Question };
     struct Shown {
         Kind kind;
         QString text;
@@ -28,6 +28,12 @@ public:
 
     void ShowMessage(QWidget* parent, const QString& text) override { Record({Kind::Message, text, parent}); }
     void ShowError(QWidget* parent, const QString& text) override { Record({Kind::Error, text, parent}); }
+    // Records the question and gives the answer set in yesAnswer.
+    bool AskYesNo(QWidget* parent, const QString& text) override
+    {
+        Record({Kind::Question, text, parent});
+        return yesAnswer;
+    }
 
     // Texts of one kind, in the order shown.
     QStringList Texts(Kind kind) const
@@ -40,8 +46,11 @@ public:
     }
     QStringList Messages() const { return Texts(Kind::Message); }
     QStringList Errors() const { return Texts(Kind::Error); }
+    QStringList Questions() const { return Texts(Kind::Question); }
 
     std::vector<Shown> shown;
+    // What AskYesNo answers: Yes when true.
+    bool yesAnswer = false;
     // Called for each box as it is "shown", e.g. to act while it would be open.
     std::function<void(const Shown&)> onShow;
 
