@@ -43,6 +43,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window)
 
 TfrmMain::~TfrmMain()
 {
+    // The controls outlive this part of the window: while Qt takes them down
+    // they still signal (a combo box closes its list), and a handler must not
+    // run on a window that is half gone.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     pollWorker.reset();
     if (sensorRecord && sensorRecord->panels == this)
         sensorRecord->panels = nullptr;

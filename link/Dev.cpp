@@ -134,6 +134,8 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
         observer->OnFrame(record);
     };
 
+    const bool afterFailure = port.ReplyMayFollow();
+    port.SetReplyMayFollow(true);   // until this exchange ends with a good reply
     int32_t written = length;
     const int32_t wrote = port.Write(frame, written);
     report(FrameDirection::Sent, frame, wrote == 0 ? length : written, wrote == 0 ? 0 : -1);
@@ -144,14 +146,24 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
     int32_t result = ResultOk;
     if (port.Read(reply, got) != 0 || got != 8)
         result = ResultLinkError;
-    else if (Crc8(reply, 7) != reply[7])
+    else if (afterFailure && port.InputWithin(port.Timeout())) {
+        // The purge before the write drops only what had come in by then. The
+        // reply of the failed exchange before this one may have come later,
+        // in place of ours: then ours follows it within the time-out, and the
+        // line has carried two replies that cannot be told apart. Neither is
+        // taken. This costs one time-out, and only after a failure.
+        port.Drain(port.Timeout());
+        result = ResultLinkError;
+    } else if (Crc8(reply, 7) != reply[7])
         result = ResultBadCheck;
     else if (reply[1] != letter)
         result = ResultBadLetter;
     report(FrameDirection::Received, reply, got, result);
-    if (result == ResultOk)
-        std::copy(reply + 2, reply + 8, out.begin());
-    return result;
+    if (result != ResultOk)
+        return result;
+    port.SetReplyMayFollow(false);
+    std::copy(reply + 2, reply + 8, out.begin());
+    return ResultOk;
 }
 
 int32_t VELTDORSA1::Identify(uint8_t addr, ReplyData& out)

@@ -281,6 +281,37 @@ int32_t VELTComPort::Read(uint8_t* buffer, int32_t& length)
     return result;
 }
 
+bool VELTComPort::InputWithin(int32_t ms)
+{
+    const int fd = fd_;
+    if (fd < 0)
+        return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+    for (;;) {
+        short revents = 0;
+        const int r = WaitReady(fd, POLLIN, deadline - Clock::now(), revents);
+        if (r > 0)
+            return (revents & POLLIN) != 0;
+        if (r == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+void VELTComPort::Drain(int32_t quietMs)
+{
+    const int fd = fd_;
+    if (fd < 0)
+        return;
+    const auto end = Clock::now() + 10 * std::chrono::milliseconds(std::max(quietMs, 1));
+    uint8_t scratch[64];
+    while (Clock::now() < end && InputWithin(quietMs)) {
+        const ssize_t n = ::read(fd, scratch, sizeof scratch);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            break;   // the device is gone
+    }
+    lastTransfer_ = TickCount();
+}
+
 // ---- port numbers and the port list ----
 
 namespace {

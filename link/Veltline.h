@@ -86,6 +86,11 @@ public:
     }
     // The observer, for the protocol layer; read under the exchange lock.
     FrameObserver* Observer() const { return observer_.load(); }
+    // Set while the last exchange failed: its reply may still be on the way
+    // and come in during a later exchange. Read and written under the
+    // exchange lock.
+    bool ReplyMayFollow() const { return replyMayFollow_; }
+    void SetReplyMayFollow(bool value) { replyMayFollow_ = value; }
 
 protected:
     std::atomic<FrameObserver*> observer_{nullptr};
@@ -102,6 +107,7 @@ protected:
     int lastErrno_ = 0;
     std::mutex writeLock_;
     std::recursive_mutex exchangeLock_;
+    bool replyMayFollow_ = false;
 };
 
 class VELTComPort : public VELTWin32BasePort {
@@ -121,6 +127,11 @@ public:
     // Receives exactly length bytes within the time-outs. length in/out.
     // 0 when all arrived, else -1.
     int32_t Read(uint8_t* buffer, int32_t& length);
+    // True when input is waiting or arrives within ms; nothing is read.
+    bool InputWithin(int32_t ms);
+    // Reads and drops input until none has come for quietMs (ten quiet
+    // periods at most in all).
+    void Drain(int32_t quietMs);
 };
 
 // Millisecond tick (wraps like any 32-bit tick; compare by unsigned difference).

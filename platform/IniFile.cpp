@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -28,6 +29,14 @@ struct Parsed {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A name or value as written: a zero-width no-break space (U+FEFF) at its
+// start is text like any other here, not a byte order mark to drop.
+QString Decode(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 Parsed Parse(const QByteArray& text)
 {
     Parsed p;
@@ -44,21 +53,21 @@ Parsed Parse(const QByteArray& text)
         if (close < 0)
             return p;
         p.kind = Kind::Section;
-        p.name = QString::fromUtf8(text.mid(first + 1, close - first - 1)).trimmed();
+        p.name = Decode(text.mid(first + 1, close - first - 1)).trimmed();
         return p;
     }
     // "=" is ASCII and never part of a multi-byte UTF-8 sequence.
     const qsizetype eq = text.indexOf('=');
     if (eq < 0)
         return p;
-    p.name = QString::fromUtf8(text.left(eq)).trimmed();
+    p.name = Decode(text.left(eq)).trimmed();
     if (p.name.isEmpty())
         return p;
     p.kind = Kind::Key;
     p.valueAt = eq + 1;
     while (p.valueAt < text.size() && IsBlank(text[p.valueAt]))
         ++p.valueAt;
-    p.value = QString::fromUtf8(text.mid(eq + 1)).trimmed();
+    p.value = Decode(text.mid(eq + 1)).trimmed();
     return p;
 }
 

@@ -142,6 +142,47 @@ TEST_F(Protocol, NoiseBeforeTheReplyIsNotTakenForAReply)
     EXPECT_EQ(out[3], 77);
 }
 
+TEST_F(Protocol, AReplyLaterThanItsTimeOutIsNotTakenForTheNextRequest)
+{
+    // The first request's reply comes 150 ms late, past the time-out of
+    // 100 ms, and lands in the exchange that follows at once; that exchange
+    // must not take it for its own. Its own reply follows soon after.
+    struct Case {
+        const char* name;
+        std::function<int32_t(ReplyData&)> first, next;
+        std::function<bool(const ReplyData&)> own;   // the next request's own reply
+    };
+    const Case cases[] = {
+        {"status after status",
+         [&](ReplyData& o) { return record.Query(1, SubStatus, 0, o); },
+         [&](ReplyData& o) { return record.Query(1, SubStatus, 0, o); },
+         [](const ReplyData& o) { return o[3] == 99; }},
+        {"write after write",
+         [&](ReplyData& o) { return record.WriteSettings(1, SubSettings, 0x15, 2, 0, 0, o); },
+         [&](ReplyData& o) { return record.WriteSettings(1, SubSettings, 0x2A, 4, 0, 0, o); },
+         [](const ReplyData& o) { return o[1] == 0x2A && o[2] == 4; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 150; s.signalValue = 77; });
+        ReplyData out{};
+        ASSERT_EQ(c.first(out), ResultLinkError);
+        line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; s.signalValue = 99; });
+        int good = 0;
+        for (int i = 0; i < 4 && good == 0; ++i) {
+            out.fill(0xEE);
+            if (c.next(out) == ResultOk) {
+                ++good;
+                EXPECT_TRUE(c.own(out)) << "took the late reply of the request before";
+            }
+        }
+        EXPECT_EQ(good, 1);
+        // Once a reply came clean, the next exchange is as quick as ever.
+        EXPECT_FALSE(port.ReplyMayFollow());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));   // let the line fall quiet
+    }
+}
+
 TEST_F(Protocol, ReplyTricklingInByteByByteWithinTheIntervalIsAccepted)
 {
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::ByteWise; s.faultArg = 10; });

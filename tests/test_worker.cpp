@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <mutex>
 
 #include "SimFixture.h"
 #include "monitor/Testthread.h"
@@ -129,6 +132,30 @@ TEST_F(Worker, StopRequestEndsAfterTheCurrentPoll)
     const long polls = worker.PollCount;
     QThread::msleep(200);
     EXPECT_EQ(worker.PollCount.load(), polls);
+}
+
+TEST_F(Worker, PausesFiftyMillisecondsBetweenPolls)
+{
+    // When the line hears each status request. From one to the next there is
+    // the reply's line time (16 bytes at 19200 baud, 8.3 ms) and then the
+    // worker's pause of 50 ms; nothing can make the gap shorter.
+    std::mutex mu;
+    std::vector<std::chrono::steady_clock::time_point> heardAt;
+    line.SetTrace([&](const std::string& t) {
+        if (t.rfind("heard 19200: 01 02 03", 0) == 0) {
+            std::lock_guard lock(mu);
+            heardAt.push_back(std::chrono::steady_clock::now());
+        }
+    });
+    TReqInfoThread worker(slot, view, &context);
+    worker.Start();
+    ASSERT_TRUE(PumpUntil([&] { std::lock_guard lock(mu); return heardAt.size() >= 12; }, 5000));
+    line.SetTrace({});
+    std::lock_guard lock(mu);
+    double shortest = 1e9;
+    for (size_t i = 1; i < heardAt.size(); ++i)
+        shortest = std::min(shortest, std::chrono::duration<double, std::milli>(heardAt[i] - heardAt[i - 1]).count());
+    EXPECT_GE(shortest, 58.0);
 }
 
 } // namespace

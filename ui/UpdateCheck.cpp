@@ -126,14 +126,6 @@ std::optional<QByteArray> FetchVersionFile(const QString& serverUrl)
     return content;
 }
 
-float ReadVersionNumber(const QString& path)
-{
-    const QString text = IniFile(path).ReadString(QStringLiteral("Info"), QStringLiteral("Version"), QString());
-    bool ok = false;
-    const double value = QLocale::system().toDouble(text, &ok);
-    return ok ? static_cast<float>(value) : 2.0f;
-}
-
 // The check, a step of the start. Without a configured server nothing is
 // asked and the local copy from an earlier start (or none) decides.
 void TfrmMain::CheckForUpdate()

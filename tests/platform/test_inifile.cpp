@@ -265,6 +265,12 @@ TEST_F(IniFileTest, StringsRoundTripAndUnstorableNamesAreRefused)
     IniFile ini(path);
     ASSERT_TRUE(ini.WriteString("Связь", "Путь", "C:\\Программа\\данные; #1"));
     EXPECT_EQ(ini.ReadString("СВЯЗЬ", "путь", {}), QStringLiteral("C:\\Программа\\данные; #1"));
+    // A name or value that starts with U+FEFF keeps it: it is not the file's byte order mark.
+    const QString feff(QChar(0xFEFF));
+    ASSERT_TRUE(ini.WriteString("A", feff + "k", feff + "v"));
+    EXPECT_EQ(ini.ReadString("A", feff + "k", {}), feff + "v");
+    EXPECT_EQ(ini.ReadString("A", "k", "none"), "none");
+    EXPECT_EQ(ini.ReadString("A", "x", {}), "1");
 
     Put(before);
     struct Case {

@@ -133,6 +133,15 @@ TEST_F(Monitor, ManualSearch)
         EXPECT_EQ(window->btNext3->isEnabled(), c.found && !c.transmitter);
         EXPECT_EQ(window->lbOnlyTX->isVisibleTo(window.get()), c.transmitter);
         EXPECT_EQ(window->Timer_Letter->isActive(), c.transmitter);
+        // The probe waits 400 ms for a reply at 1200 baud; a found sensor is
+        // then worked with at 19200 baud and 300 ms.
+        if (c.found) {
+            EXPECT_EQ(comPort.SpeedCode(), 4);
+            EXPECT_EQ(comPort.Timeout(), 300);
+        } else if (c.port == "COM3") {
+            EXPECT_EQ(comPort.SpeedCode(), 0);
+            EXPECT_EQ(comPort.Timeout(), 400);
+        }
         if (c.found) {
             EXPECT_EQ(window->StatusBar1->PanelText(0), c.model);
             EXPECT_EQ(window->StatusBar1->PanelText(1), "Firmware: 2.3");
@@ -159,8 +168,14 @@ TEST_F(Monitor, ManualSearchInputRules)
 {
     StartManual();
     TsEdit* ed = window->edAddress;
-    ed->setText("45");
-    EXPECT_EQ(ed->text(), "31");
+    // Addresses 0..31: the first number past the last one is brought back to it.
+    const std::pair<QString, QString> clamp[] = {
+        {"31", "31"}, {"32", "31"}, {"33", "31"}, {"45", "31"}, {"999999999", "31"}, {"30", "30"}, {"5", "5"},
+    };
+    for (const auto& [typed, shown] : clamp) {
+        ed->setText(typed);
+        EXPECT_EQ(ed->text(), shown) << typed.toStdString();
+    }
     ed->setText("");
     EXPECT_EQ(ed->text(), "0");
     EXPECT_EQ(ed->selectedText(), "0");
@@ -373,9 +388,23 @@ TEST_F(Monitor, FailureLimitEndsTheProgramOnce)
     EXPECT_EQ(window->shState->BrushColor(), clGreenNorm);
 
     // Six in a row: one message, one request to end, the worker stops.
+    // The line falls silent between two polls, so every status request from
+    // here on goes unanswered. The message comes at the sixth of them, as the
+    // line saw it; the poll under way when the stop was asked for still runs.
+    worker.Pause();
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Silent; });
+    line.ClearHeard();
+    const uint64_t repliesBefore = line.RepliesSent();
+    size_t unansweredAtMessage = 0;
+    fake.boxes.onShow = [&](const RecordingMessageBoxes::Shown&) {
+        unansweredAtMessage = StatusArguments(line.Heard()).size();
+    };
+    worker.Resume();
     ASSERT_TRUE(WaitFor([&] { return worker.Finished(); }, 8000));
     QTest::qWait(100);
+    EXPECT_EQ(unansweredAtMessage, 6u);
+    EXPECT_EQ(StatusArguments(line.Heard()).size(), 7u);
+    EXPECT_EQ(line.RepliesSent(), repliesBefore);
     EXPECT_EQ(fake.boxes.Messages(), QStringList{msgCommError});
     EXPECT_EQ(window->terminateRequests, 1);
     EXPECT_EQ(window->shState->BrushColor(), clSilver);
@@ -438,6 +467,8 @@ TEST_F(Monitor, AutomaticSearchFillsTheListAndSelectsTheFirst)
     EXPECT_EQ(window->cbAddress->count(), 2);
     EXPECT_EQ(window->cbAddress->itemText(0), "  3");
     EXPECT_EQ(window->cbAddress->itemText(1), "  17");
+    EXPECT_EQ(comPort.SpeedCode(), 4);   // probed at 1200 baud, 300 ms; worked with at 19200 baud, 300 ms
+    EXPECT_EQ(comPort.Timeout(), 300);
     EXPECT_EQ(window->cbStepAddress->count(), 2);
     EXPECT_EQ(Caption(window->lbCountDevice), msgFoundPrefix + "2");
     EXPECT_TRUE(window->cbAddress->isEnabled());

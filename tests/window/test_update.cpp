@@ -293,4 +293,26 @@ TEST_F(Update, FirstLaunchShowsNothingUntilALanguageIsChosen)
     EXPECT_EQ(window->StatusBar1->PanelText(4), msgVersionNew);
 }
 
+// The local copy read on its own: a version must be a finite number that a
+// single-precision value can hold, or the copy stands for no newer version.
+TEST(VersionFile, OnlyAFiniteNumberIsAVersion)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("veltrana_ver.ini");
+    const std::pair<const char*, float> cases[] = {
+        {"2.5", 2.5f}, {"3", 3.0f}, {"two", 2.0f}, {"", 2.0f}, {"inf", 2.0f}, {"-inf", 2.0f},
+        {"nan", 2.0f}, {"1e39", 2.0f}, {"-1e39", 2.0f},
+    };
+    for (const auto& [text, expected] : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Info]\nVersion=") + text + "\n");
+        f.close();
+        EXPECT_EQ(ReadVersionNumber(path), expected) << text;
+    }
+    QFile::remove(path);
+    EXPECT_EQ(ReadVersionNumber(path), 2.0f);
+}
+
 } // namespace
