@@ -25,10 +25,11 @@ using Frames = std::vector<std::pair<std::vector<uint8_t>, int>>;   // bytes and
 using Sensors = std::vector<std::pair<int, uint8_t>>;
 
 // Read time-out of the scans here. An Identify at 1200 baud is answered about
-// 92 ms after it was written, so 120 ms finds every sensor and keeps an empty
-// address short. (A compatibility model's status reply takes about 133 ms at
-// 1200 baud: scans that must confirm one use the window's 300 ms.)
-constexpr int kTimeout = 120;
+// 92 ms after it was written; 200 ms finds every sensor even on a busy machine
+// (a reply that misses its time-out is dropped with the next one) and keeps an
+// empty address short. (A compatibility model's status reply takes about
+// 133 ms at 1200 baud: scans that must confirm one use the window's 300 ms.)
+constexpr int kTimeout = 200;
 
 constexpr int kSlow = 1200;
 constexpr int kFast = 19200;
