@@ -7,7 +7,7 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "WindowFixture.h"
+#include "LineFixture.h"
 #include "adjust/Addressform.h"
 #include "adjust/Literaform.h"
 #include "adjust/Speedform.h"
@@ -33,17 +33,6 @@ Bytes Frame(Bytes seven)
 
 const Bytes kSpeedBroadcast{0xFF, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00, 0xC5};
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 bool IsPoll(const veltsim::HeardFrame& f) { return f.bytes.size() == 8 && f.bytes[1] == CmdQuery; }
 
@@ -70,22 +59,8 @@ void Click(QWidget* w, int y)
     Mouse(w, QEvent::MouseButtonRelease, y);
 }
 
-class Adjust : public WindowFixture {
+class Adjust : public LineWindowFixture {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        CopyDataFiles();
-        std::string error;
-        ASSERT_TRUE(line.Start(&error)) << error;
-        const std::string ports = "COM3=" + line.DevicePath();
-        setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        WindowFixture::TearDown();
-        unsetenv("VELTCONFIG_PORTS");
-    }
 
     // A sensor listening at the probing speed, as fresh from power-up.
     void AddSensor(int address, int type, std::function<void(SimSensor&)> tune = {})
@@ -142,7 +117,6 @@ protected:
         return SliderTopForStep(step, window->cZone1->y(), window->cZone1->height(), window->imSlider->height());
     }
 
-    veltsim::SimLine line;
 };
 
 // mode 0, speed range 1, letter code 2, threshold step 4

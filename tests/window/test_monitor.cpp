@@ -6,7 +6,7 @@
 #include <QThread>
 #include <cstdlib>
 
-#include "WindowFixture.h"
+#include "LineFixture.h"
 #include "monitor/Levels.h"
 #include "platform/Colors.h"
 #include "platform/Sound.h"
@@ -39,35 +39,18 @@ std::vector<int> StatusArguments(const std::vector<veltsim::HeardFrame>& heard, 
     return args;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
-class Monitor : public WindowFixture {
+class Monitor : public LineWindowFixture {
 protected:
     void SetUp() override
     {
-        WindowFixture::SetUp();
-        CopyDataFiles();
-        std::string error;
-        ASSERT_TRUE(line.Start(&error)) << error;
-        const std::string ports = "COM3=" + line.DevicePath();
-        setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
+        LineWindowFixture::SetUp();
         SetSoundPlayer(&player);
     }
     void TearDown() override
     {
-        WindowFixture::TearDown();   // the window and its worker go first
+        LineWindowFixture::TearDown();   // the window and its worker go first
         SetSoundPlayer(nullptr);
-        unsetenv("VELTCONFIG_PORTS");
     }
 
     void AddSensor(int address, int type, std::function<void(veltsim::SimSensor&)> tune = {})
@@ -96,7 +79,6 @@ protected:
         window->btStartClick();
     }
 
-    veltsim::SimLine line;
     CountingPlayer player;
 };
 

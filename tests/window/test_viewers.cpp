@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "WindowFixture.h"
+#include "LineFixture.h"
 #include "monitor/Framelogform.h"
 #include "monitor/Historyform.h"
 #include "monitor/Threshold.h"
@@ -25,17 +25,6 @@ namespace {
 const char* kManualStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
                            "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[COM]\nNumber=3\n";
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 std::vector<uint8_t> Bytes(const FrameRecord& f)
 {
@@ -47,22 +36,8 @@ bool IsStatus(const FrameRecord& f)
     return f.command == CmdQuery && f.sub == SubStatus;
 }
 
-class Viewers : public WindowFixture {
+class Viewers : public LineWindowFixture {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        CopyDataFiles();
-        std::string error;
-        ASSERT_TRUE(line.Start(&error)) << error;
-        const std::string ports = "COM3=" + line.DevicePath();
-        setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        WindowFixture::TearDown();
-        unsetenv("VELTCONFIG_PORTS");
-    }
 
     void AddReceiver(int address, int signal = 40, int step = 8)
     {
@@ -116,7 +91,6 @@ protected:
         return lines;
     }
 
-    veltsim::SimLine line;
 };
 
 TEST_F(Viewers, TopBarButtonsAndKeysOpenTheWindows)

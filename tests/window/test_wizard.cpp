@@ -6,7 +6,7 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "WindowFixture.h"
+#include "LineFixture.h"
 #include "adjust/Addressform.h"
 #include "adjust/Literaform.h"
 #include "adjust/Speedform.h"
@@ -52,34 +52,9 @@ std::vector<std::vector<uint8_t>> LineCommands(const std::vector<veltsim::HeardF
     return commands;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
-class Wizard : public WindowFixture {
+class Wizard : public LineWindowFixture {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        CopyDataFiles();
-        std::string error;
-        ASSERT_TRUE(line.Start(&error)) << error;
-        const std::string ports = "COM3=" + line.DevicePath();
-        setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        WindowFixture::TearDown();
-        unsetenv("VELTCONFIG_PORTS");
-    }
 
     // A receiver with distinct settings: type 42, speed range 1, step 9, letter code 5.
     void AddReceiver(int address, int type = 42)
@@ -140,7 +115,6 @@ protected:
         QTest::qWait(20);
     }
 
-    veltsim::SimLine line;
 };
 
 TEST_F(Wizard, FromTheSearchScreenThroughAllStepsThenAgainFromTheNormalView)
