@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <algorithm>
 
 #include "adjust/SettingsWrite.h"
 #include "cli/Backup.h"
@@ -260,18 +262,43 @@ std::string Settings(int letter, int speed, int threshold)
            std::to_string(threshold);
 }
 
+// The text of a backup file: at most one byte more than the reader takes, so
+// that a larger file is refused as such. Nothing when the file cannot be read
+// (missing, a directory, a read error).
+std::optional<std::string> ReadBackupText(const std::string& file)
+{
+    constexpr size_t kMostRead = (4u << 20) + 1;
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::string text;
+        char chunk[1 << 16];
+        while (text.size() < kMostRead) {
+            in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, kMostRead - text.size())));
+            text.append(chunk, static_cast<size_t>(in.gcount()));
+            if (!in)
+                break;
+        }
+        if (in.bad())
+            return std::nullopt;
+        return text;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 int RunRestore(const CommandArgs& o, Context& ctx)
 {
     const std::string& file = o.positional[0];
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = ReadBackupText(file);
+    if (!text) {
         ctx.err << "veltctl: cannot read " << file << "\n";
         return ExitUsage;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const BackupParse parsed = ParseBackup(text);
+    const BackupParse parsed = ParseBackup(*text);
     if (!parsed.backup) {
         ctx.err << "veltctl: " << file << " is not a veltctl backup: " << parsed.error << "; nothing sent\n";
         return ExitUsage;

@@ -522,9 +522,14 @@ TEST_F(Commission, RestoreRefusesWhatIsNotABackupBeforeSendingAnything)
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_TRUE(line.Heard().empty());
     }
-    const Outcome missing = Run({"restore", dir + "/none.json"});
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+    // A path that cannot be read: missing, or a directory (which opens but
+    // fails on the first read).
+    for (const std::string& unreadable : {dir + "/none.json", dir}) {
+        SCOPED_TRACE(unreadable);
+        const Outcome o = Run({"restore", unreadable});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find("cannot read"), std::string::npos) << o.err;
+    }
     EXPECT_TRUE(line.Heard().empty());
     EXPECT_EQ(line.Sensor(1)->letter, 3);
 }
