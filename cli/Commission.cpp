@@ -113,11 +113,11 @@ int RunSet(const CommandArgs& o, Context& ctx)
     struct Key { const char* name; int lo, hi; };
     static constexpr Key kKeys[] = {
         {"threshold", 0, 15}, {"speed", 0, 2}, {"letter", 1, 8}, {"mode", 0, 1}, {"address", 0, 31}};
-    const Key* spec = nullptr;
+    const Key* range = nullptr;
     for (const auto& k : kKeys)
         if (key == k.name)
-            spec = &k;
-    if (!spec) {
+            range = &k;
+    if (!range) {
         ctx.err << "veltctl: unknown key " << key << " (threshold, speed, letter, mode or address)\n";
         return ExitUsage;
     }
@@ -125,12 +125,12 @@ int RunSet(const CommandArgs& o, Context& ctx)
     if (key == "mode")
         value = text == "normal" ? std::optional<int>(0) : text == "align" ? std::optional<int>(1) : std::nullopt;
     else
-        value = ParseInt(text, spec->lo, spec->hi);
+        value = ParseInt(text, range->lo, range->hi);
     if (!value) {
         if (key == "mode")
             ctx.err << "veltctl: mode takes normal or align, not " << text << "\n";
         else
-            ctx.err << "veltctl: " << key << " takes a number from " << spec->lo << " to " << spec->hi << ", not "
+            ctx.err << "veltctl: " << key << " takes a number from " << range->lo << " to " << range->hi << ", not "
                     << text << "\n";
         return ExitUsage;
     }

@@ -17,7 +17,7 @@ namespace veltctl {
 namespace {
 
 // One command: its usage line, its help text and what it takes.
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     const char* usage;
     const char* help;
@@ -34,9 +34,9 @@ const char* const kBaudHelp =
     "                     power-up listen at 1200 until a search switches the line)\n"
     "  --timeout MS       reply time-out in milliseconds, 1..60000 (default 300)\n";
 
-const std::vector<CommandSpec>& Commands()
+const std::vector<CommandEntry>& Commands()
 {
-    static const std::vector<CommandSpec> commands = {
+    static const std::vector<CommandEntry> commands = {
         {"ports", "veltctl ports [--check]",
          "Lists the serial ports as COMn<TAB>device.\n"
          "  --check            open every listed port and add its /dev/serial/by-id name (or -)\n"
@@ -119,7 +119,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& item)
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-const CommandSpec* FindCommand(const std::string& name)
+const CommandEntry* FindCommand(const std::string& name)
 {
     for (const auto& c : Commands())
         if (name == c.name)
@@ -141,7 +141,7 @@ std::string Usage()
     return text;
 }
 
-std::string CommandHelp(const CommandSpec& c)
+std::string CommandHelp(const CommandEntry& c)
 {
     std::string text = std::string("usage: ") + c.usage + "\n" + c.help;
     if (Contains(c.valueOptions, "--baud"))
@@ -181,16 +181,16 @@ std::optional<CommandArgs> ParseArgs(const std::vector<std::string>& args, std::
         err << "veltctl: no command given (try veltctl --help)\n";
         return std::nullopt;
     }
-    const CommandSpec* spec = FindCommand(positional[0]);
-    if (!spec) {
+    const CommandEntry* entry = FindCommand(positional[0]);
+    if (!entry) {
         err << "veltctl: unknown command " << positional[0] << " (try veltctl --help)\n";
         return std::nullopt;
     }
-    o.command = spec->name;
+    o.command = entry->name;
     o.positional.assign(positional.begin() + 1, positional.end());
     for (const auto& [name, value] : options) {
         const bool isFlag = value.empty();
-        if (!Contains(isFlag ? spec->flags : spec->valueOptions, name)) {
+        if (!Contains(isFlag ? entry->flags : entry->valueOptions, name)) {
             // An option of one command names that command.
             std::vector<std::string> owners;
             for (const auto& c : Commands())
@@ -236,13 +236,13 @@ std::optional<CommandArgs> ParseArgs(const std::vector<std::string>& args, std::
         }
         o.values[name] = value;
     }
-    if (o.positional.size() < spec->minPositional || o.positional.size() > spec->maxPositional) {
-        const std::string reason = spec->countError;
+    if (o.positional.size() < entry->minPositional || o.positional.size() > entry->maxPositional) {
+        const std::string reason = entry->countError;
         err << "veltctl: " << (reason.rfind("takes", 0) == 0 ? o.command + " " : "") << reason << "\n";
         return std::nullopt;
     }
     // Commands that talk to one sensor name it by port and address.
-    if (spec->minPositional >= 2 && o.command != "restore") {
+    if (entry->minPositional >= 2 && o.command != "restore") {
         const auto address = ParseInt(o.positional[1], 0, 31);
         if (!address) {
             err << "veltctl: the address must be a number from 0 to 31, not " << o.positional[1] << "\n";
@@ -596,8 +596,8 @@ int RunVeltctl(const std::vector<std::string>& all, std::ostream& out, std::ostr
     if (std::find(args.begin(), args.end(), "--help") != args.end() ||
         std::find(args.begin(), args.end(), "-h") != args.end()) {
         for (const auto& a : args)
-            if (const CommandSpec* spec = FindCommand(a)) {
-                out << CommandHelp(*spec);
+            if (const CommandEntry* entry = FindCommand(a)) {
+                out << CommandHelp(*entry);
                 return ExitOk;
             }
         out << Usage();
