@@ -160,11 +160,22 @@ private:
         } else if (frame.size() == 8 && frame[1] == CmdWriteSettings) {
             writeLog_.push_back({frame[3], frame[4], spoil_});
         }
-        // A reply past its time-out comes one at a time: when the next one is
-        // late too, it cannot be told from the following request's own reply
-        // (the frames carry no sequence number), nor can any program tell.
-        const bool oneShot = spoil_.fault == Fault::Late && spoil_.arg >= timeout_;
-        if (oneShot || std::uniform_int_distribution<int>(0, 99)(lineRng_) < 12) {
+        // A reply past its time-out comes one at a time, and the sensor answers
+        // the requests that waited behind it on the line (two at most: the late
+        // reply takes three time-outs). The channel refuses a stray reply when
+        // another reply follows it within the time-out; when the next request
+        // gets no reply, or a late one, the stray reply is alone in a later
+        // exchange's window and cannot be told from that exchange's own reply
+        // (the frames carry no sequence number), by this program or any other.
+        // A settings write still refuses such a reply by its echo; a status
+        // reply would be shown as the newest.
+        const bool lateNow = spoil_.fault == Fault::Late && spoil_.arg >= timeout_;
+        if (lateNow)
+            answerNext_ = 2;
+        const bool mustAnswer = answerNext_ > 0;
+        if (answerNext_ > 0)
+            --answerNext_;
+        if (lateNow || std::uniform_int_distribution<int>(0, 99)(lineRng_) < 12) {
             Spoil s;
             static const Fault kinds[] = {Fault::Silent, Fault::BadCheck, Fault::BadLetter, Fault::Short,
                                           Fault::Noise,  Fault::Late,     Fault::ByteWise};
@@ -172,7 +183,7 @@ private:
                 s.fault = kinds[std::uniform_int_distribution<int>(0, 6)(lineRng_)];
                 if (gOnly >= 0)
                     s.fault = kinds[gOnly];
-                if (oneShot && s.fault == Fault::Late)
+                if (mustAnswer && (s.fault == Fault::Late || s.fault == Fault::Silent))
                     s = Spoil{};
                 switch (s.fault) {
                 case Fault::Short: s.arg = std::uniform_int_distribution<int>(1, 7)(lineRng_); break;
@@ -322,6 +333,7 @@ private:
     TReqInfoThread* worker_ = nullptr;
     std::mutex mu_;
     Spoil spoil_;
+    int answerNext_ = 0;   // requests still to be answered after a reply past its time-out
     std::deque<std::pair<uint8_t, Spoil>> statusLog_;
     std::deque<WriteEntry> writeLog_;
     uint8_t lastB0_ = 0xFF, lastB1_ = 0xFF;
