@@ -35,10 +35,7 @@ void TfrmMain::TimerSearchTimer()
     repaint();
 
     const std::vector<int> table = PortTable(portList);
-    portSettings.speedCode = 0;
-    portSettings.parityCode = 0;
-    portSettings.stopBitsCode = 0;
-    portSettings.timeout = 300;
+    // The scan sets the line up itself: 1200 baud, no parity, one stop bit, 300 ms.
     cbAddress->clear();
     cbStepAddress->clear();
     LoadSoundPicture();

@@ -152,10 +152,15 @@ TEST_F(Worker, PausesFiftyMillisecondsBetweenPolls)
     ASSERT_TRUE(PumpUntil([&] { std::lock_guard lock(mu); return heardAt.size() >= 12; }, 5000));
     line.SetTrace({});
     std::lock_guard lock(mu);
-    double shortest = 1e9;
+    std::vector<double> gaps;
     for (size_t i = 1; i < heardAt.size(); ++i)
-        shortest = std::min(shortest, std::chrono::duration<double, std::milli>(heardAt[i] - heardAt[i - 1]).count());
-    EXPECT_GE(shortest, 58.0);
+        gaps.push_back(std::chrono::duration<double, std::milli>(heardAt[i] - heardAt[i - 1]).count());
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps.front(), 58.0);
+    // And not much longer: a late wake-up of the thread now and then makes
+    // some gaps longer, but not the usual one (a pause of 100 ms would make
+    // every gap at least 108 ms).
+    EXPECT_LT(gaps[gaps.size() / 2], 100.0);
 }
 
 } // namespace
