@@ -146,7 +146,15 @@ TEST_F(Wizard, FromTheSearchScreenThroughAllStepsThenAgainFromTheNormalView)
 
     // The sensor at 4 is chosen in the wizard's list; the normal view's list follows.
     window->cbStepAddress->setCurrentIndex(1);
-    window->cbStepAddressChange(1);
+    {
+        // The sensor chosen is asked for its identity half a second after the choice.
+        HeardTimes heard(line);
+        const auto chosen = HeardTimes::Clock::now();
+        window->cbStepAddressChange(1);
+        const auto identify = heard.First(4, CmdIdentify);
+        ASSERT_TRUE(identify);
+        EXPECT_GE(MsBetween(chosen, *identify), 500.0);
+    }
     EXPECT_EQ(sensorRecord->address, 4);
     EXPECT_EQ(window->cbAddress->currentText(), "  4");
     EXPECT_EQ(Caption(window->stAddr), "4");
@@ -460,8 +468,9 @@ TEST_F(Wizard, LanguageChangesOnTheWay)
         QFont atTableSize = window->lbStep->font();
         atTableSize.setPixelSize(m.points * 4 / 3);
         const bool fits = QFontMetrics(atTableSize).boundingRect(StepCaption()).width() <= room - 4;
-        if (m.language == 6 && m.step == 4)
+        if (m.language == 6 && m.step == 4) {
             ASSERT_TRUE(fits) << "the English caption of step 4 fits at both sizes";
+        }
         if (fits) {
             EXPECT_EQ(window->lbStep->font().pixelSize(), m.points * 4 / 3);
         } else {
