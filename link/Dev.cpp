@@ -135,7 +135,11 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
     };
 
     const bool afterFailure = port.ReplyMayFollow();
-    port.SetReplyMayFollow(true);   // until this exchange ends with a good reply
+    // Until this exchange ends with a good reply. No sensor answers a
+    // broadcast, so none can answer it late either: it leaves the mark as
+    // it found it.
+    if (frame[0] != BroadcastAddress)
+        port.SetReplyMayFollow(true);
     int32_t written = length;
     const int32_t wrote = port.Write(frame, written);
     report(FrameDirection::Sent, frame, wrote == 0 ? length : written, wrote == 0 ? 0 : -1);

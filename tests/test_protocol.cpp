@@ -183,6 +183,25 @@ TEST_F(Protocol, AReplyLaterThanItsTimeOutIsNotTakenForTheNextRequest)
     }
 }
 
+TEST_F(Protocol, ABroadcastLeavesNoReplyToWaitFor)
+{
+    // No sensor answers a broadcast: the exchange after it takes its reply
+    // at once, without the extra time-out that follows a failed request.
+    // After a failed request the broadcast keeps that time-out owed.
+    ReplyData out{};
+    EXPECT_EQ(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultLinkError);
+    EXPECT_FALSE(port.ReplyMayFollow());
+    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
+
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Silent; });
+    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultLinkError);
+    EXPECT_EQ(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultLinkError);
+    EXPECT_TRUE(port.ReplyMayFollow());
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
+    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
+    EXPECT_FALSE(port.ReplyMayFollow());
+}
+
 TEST_F(Protocol, ReplyTricklingInByteByByteWithinTheIntervalIsAccepted)
 {
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::ByteWise; s.faultArg = 10; });

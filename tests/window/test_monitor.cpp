@@ -149,10 +149,10 @@ TEST_F(Monitor, ManualSearch)
 TEST_F(Monitor, AFoundSensorGetsItsPausesBeforeItIsReadAgain)
 {
     // As the line heard them: after the speed broadcast, which no sensor
-    // answers (its 300 ms time-out runs out), the line is opened at 19200
-    // baud and the sensors get 100 ms more before the sensor found is asked
-    // again; after its identity reply it gets 100 ms before its firmware is
-    // asked.
+    // answers (the probe's 400 ms time-out runs out), the line is opened at
+    // 19200 baud and the sensors get 100 ms more before the sensor found is
+    // asked again; after its identity reply it gets 100 ms before its
+    // firmware is asked.
     AddSensor(1, 42);
     StartManual();
     HeardTimes heard(line);
@@ -163,7 +163,7 @@ TEST_F(Monitor, AFoundSensorGetsItsPausesBeforeItIsReadAgain)
     const auto identify = heard.First(1, CmdIdentify, &after);
     const auto info = heard.First(1, CmdQuery, &after);
     ASSERT_TRUE(broadcast && identify && info);
-    EXPECT_GE(MsBetween(*broadcast, *identify), 300.0 + 100.0);
+    EXPECT_GE(MsBetween(*broadcast, *identify), 400.0 + 100.0);
     EXPECT_GE(MsBetween(*identify, *info), 100.0);
 }
 
