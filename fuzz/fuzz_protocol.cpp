@@ -135,7 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(Crc8(frame.data(), frame.size() - 1) == frame.back(), "request check byte");
         const int32_t expected = line.failWrite ? ResultLinkError : Expected(reply, letter, afterFailure);
         Require(result == expected, "result code differs from the reply's verdict");
-        afterFailure = result != ResultOk;
+        // No sensor answers a broadcast, late or not: a failed one leaves the mark as it was.
+        if (result == ResultOk)
+            afterFailure = false;
+        else if (frame[0] != BroadcastAddress)
+            afterFailure = true;
         Require(port.ReplyMayFollow() == afterFailure, "the channel's mark of a failed exchange");
         if (result != ResultOk) {
             Require(out == untouched, "a failed request wrote the output area");
