@@ -412,8 +412,10 @@ TEST_F(Viewers, WindowsSurviveASensorSwitchALanguageChangeAndTheFailureLimit)
     EXPECT_EQ(window->terminateRequests, 1);
     EXPECT_EQ(fake.boxes.Messages(), QStringList{msgCommError});
     EXPECT_LE(history.History().Points().size(), before + 3);   // only polls already under way
+    // The log takes what came in at its next batch (every 400 ms): the last
+    // poll's time-out may still be on its way.
+    EXPECT_TRUE(WaitFor([&] { return Lines().filter("no reply (time-out)").size() >= 7; }, 3000));
     const QStringList lines = Lines();
-    EXPECT_GE(lines.filter("no reply (time-out)").size(), 6);
     EXPECT_TRUE(lines.last().endsWith("no reply (time-out)"));
     EXPECT_TRUE(window->frmFrameLog->isVisible());
     EXPECT_TRUE(history.isVisible());
