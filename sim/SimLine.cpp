@@ -218,7 +218,7 @@ bool SimLine::HandleFrame(const std::vector<uint8_t>& frame, Clock::time_point d
   std::function<void(const std::string&)> trace;
   {
     std::lock_guard lock(mu_);
-    heard_.push_back({frame, baud});
+    heard_.push_back({frame, baud, done});
     if (heard_.size() > kHeardLimit) heard_.pop_front();
     tx = detail::Respond(sensors_, frame, baud,
                          std::chrono::duration<double>(done - epoch_).count(), rng_);

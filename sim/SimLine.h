@@ -55,10 +55,11 @@ struct SimSensor {
   int faultArg = 0;
 };
 
-// A complete request frame the line carried, with the line speed at the moment it completed.
+// A complete request frame the line carried, with the line speed and the time at the moment it completed.
 struct HeardFrame {
   std::vector<uint8_t> bytes;
   int baud;
+  std::chrono::steady_clock::time_point at{};
 };
 
 // CRC-8, polynomial x^8+x^5+x^4+1 (reflected 0x8C), initial value 0, no final xor.

@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,51 +29,21 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000)
     return true;
 }
 
-// When the line heard each frame, from Start on (the line's trace, taken
-// over while it lives).
-class HeardTimes {
-public:
-    using Clock = std::chrono::steady_clock;
-    explicit HeardTimes(veltsim::SimLine& line) : line_(line)
-    {
-        line_.SetTrace([this](const std::string& t) {
-            const size_t colon = t.find(": ");
-            if (t.rfind("heard ", 0) != 0 || colon == std::string::npos)
-                return;
-            std::vector<uint8_t> bytes;
-            std::istringstream hex(t.substr(colon + 2));
-            unsigned value = 0;
-            while (hex >> std::hex >> value)
-                bytes.push_back(static_cast<uint8_t>(value));
-            std::lock_guard lock(mu_);
-            frames_.push_back({Clock::now(), std::move(bytes)});
-        });
-    }
-    ~HeardTimes() { line_.SetTrace({}); }
-
-    // The time of the first frame from index on with this address and command
-    // byte; nullopt when there is none.
-    std::optional<Clock::time_point> First(uint8_t address, uint8_t command, size_t* index = nullptr)
-    {
-        std::lock_guard lock(mu_);
-        for (size_t i = index ? *index : 0; i < frames_.size(); ++i)
-            if (frames_[i].bytes.size() >= 2 && frames_[i].bytes[0] == address && frames_[i].bytes[1] == command) {
-                if (index)
-                    *index = i + 1;
-                return frames_[i].at;
-            }
-        return std::nullopt;
-    }
-
-private:
-    struct Frame {
-        Clock::time_point at;
-        std::vector<uint8_t> bytes;
-    };
-    veltsim::SimLine& line_;
-    std::mutex mu_;
-    std::vector<Frame> frames_;
-};
+// When the line heard the first frame from *index on (0 when index is null)
+// with this address and command byte; nullopt when there is none. index is
+// set past the frame found.
+inline std::optional<std::chrono::steady_clock::time_point> HeardAt(const std::vector<veltsim::HeardFrame>& heard,
+                                                                    uint8_t address, uint8_t command,
+                                                                    size_t* index = nullptr)
+{
+    for (size_t i = index ? *index : 0; i < heard.size(); ++i)
+        if (heard[i].bytes.size() >= 2 && heard[i].bytes[0] == address && heard[i].bytes[1] == command) {
+            if (index)
+                *index = i + 1;
+            return heard[i].at;
+        }
+    return std::nullopt;
+}
 
 inline double MsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {

@@ -155,13 +155,14 @@ TEST_F(Monitor, AFoundSensorGetsItsPausesBeforeItIsReadAgain)
     // firmware is asked.
     AddSensor(1, 42);
     StartManual();
-    HeardTimes heard(line);
+    line.ClearHeard();
     SearchAt("1");
     ASSERT_TRUE(sensorFound);
+    const auto heard = line.Heard();
     size_t after = 0;
-    const auto broadcast = heard.First(BroadcastAddress, CmdLineCommand, &after);
-    const auto identify = heard.First(1, CmdIdentify, &after);
-    const auto info = heard.First(1, CmdQuery, &after);
+    const auto broadcast = HeardAt(heard, BroadcastAddress, CmdLineCommand, &after);
+    const auto identify = HeardAt(heard, 1, CmdIdentify, &after);
+    const auto info = HeardAt(heard, 1, CmdQuery, &after);
     ASSERT_TRUE(broadcast && identify && info);
     EXPECT_GE(MsBetween(*broadcast, *identify), 400.0 + 100.0);
     EXPECT_GE(MsBetween(*identify, *info), 100.0);

@@ -148,10 +148,10 @@ TEST_F(Wizard, FromTheSearchScreenThroughAllStepsThenAgainFromTheNormalView)
     window->cbStepAddress->setCurrentIndex(1);
     {
         // The sensor chosen is asked for its identity half a second after the choice.
-        HeardTimes heard(line);
-        const auto chosen = HeardTimes::Clock::now();
+        line.ClearHeard();
+        const auto chosen = std::chrono::steady_clock::now();
         window->cbStepAddressChange(1);
-        const auto identify = heard.First(4, CmdIdentify);
+        const auto identify = HeardAt(line.Heard(), 4, CmdIdentify);
         ASSERT_TRUE(identify);
         EXPECT_GE(MsBetween(chosen, *identify), 500.0);
     }
