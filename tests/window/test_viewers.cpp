@@ -412,11 +412,19 @@ TEST_F(Viewers, WindowsSurviveASensorSwitchALanguageChangeAndTheFailureLimit)
     EXPECT_EQ(window->terminateRequests, 1);
     EXPECT_EQ(fake.boxes.Messages(), QStringList{msgCommError});
     EXPECT_LE(history.History().Points().size(), before + 3);   // only polls already under way
-    // The log takes what came in at its next batch (every 400 ms): the last
-    // poll's time-out may still be on its way.
-    EXPECT_TRUE(WaitFor([&] { return Lines().filter("no reply (time-out)").size() >= 7; }, 3000));
+    // The log shows what came in at its next batch (every 400 ms); collect
+    // it now. The link queued every frame before the worker ended, so
+    // everything up to the last time-out is there: the failures in a row that
+    // ended the polling, each a request and its time-out.
+    window->frmFrameLog->FlushFrames();
     const QStringList lines = Lines();
+    ASSERT_GE(lines.size(), 12);
     EXPECT_TRUE(lines.last().endsWith("no reply (time-out)"));
+    const QStringList tail = lines.mid(lines.size() - 12);
+    for (int i = 0; i < tail.size(); i += 2) {
+        EXPECT_TRUE(tail[i].contains("status request, address 17")) << tail[i].toStdString();
+        EXPECT_TRUE(tail[i + 1].endsWith("no reply (time-out)")) << tail[i + 1].toStdString();
+    }
     EXPECT_TRUE(window->frmFrameLog->isVisible());
     EXPECT_TRUE(history.isVisible());
 }
