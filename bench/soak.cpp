@@ -173,7 +173,7 @@ private:
         if (lateNow)
             answerNext_ = 2;
         const bool mustAnswer = answerNext_ > 0;
-        if (answerNext_ > 0)
+        if (mustAnswer)
             --answerNext_;
         if (lateNow || std::uniform_int_distribution<int>(0, 99)(lineRng_) < 12) {
             Spoil s;

@@ -8,7 +8,6 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 
 #include "SimFixture.h"
 #include "monitor/Testthread.h"
@@ -139,19 +138,13 @@ TEST_F(Worker, PausesFiftyMillisecondsBetweenPolls)
     // When the line hears each status request. From one to the next there is
     // the reply's line time (16 bytes at 19200 baud, 8.3 ms) and then the
     // worker's pause of 50 ms; nothing can make the gap shorter.
-    std::mutex mu;
-    std::vector<std::chrono::steady_clock::time_point> heardAt;
-    line.SetTrace([&](const std::string& t) {
-        if (t.rfind("heard 19200: 01 02 03", 0) == 0) {
-            std::lock_guard lock(mu);
-            heardAt.push_back(std::chrono::steady_clock::now());
-        }
-    });
     TReqInfoThread worker(slot, view, &context);
     worker.Start();
-    ASSERT_TRUE(PumpUntil([&] { std::lock_guard lock(mu); return heardAt.size() >= 12; }, 5000));
-    line.SetTrace({});
-    std::lock_guard lock(mu);
+    ASSERT_TRUE(PumpUntil([&] { return StatusRequests(line) >= 12; }, 5000));
+    std::vector<std::chrono::steady_clock::time_point> heardAt;
+    for (const auto& f : line.Heard())
+        if (f.baud == 19200 && f.bytes.size() == 8 && f.bytes[0] == 1 && f.bytes[1] == 2 && f.bytes[2] == 3)
+            heardAt.push_back(f.at);
     std::vector<double> gaps;
     for (size_t i = 1; i < heardAt.size(); ++i)
         gaps.push_back(std::chrono::duration<double, std::milli>(heardAt[i] - heardAt[i - 1]).count());
