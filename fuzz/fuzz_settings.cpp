@@ -1,6 +1,6 @@
 // The settings file: any file contents, then one key written, then read
-// again. What the write did not touch must stay byte for byte (a leading
-// byte order mark aside, which is not written back), every other key must
+// again. What the write did not touch must stay byte for byte (leading
+// byte order marks aside, which are not written back), every other key must
 // read as before, and the written key must read back as written.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gCase = "section [" + Shown(section.toUtf8()) + "] key [" + Shown(key.toUtf8()) + "] value [" +
             Shown(value.toUtf8()) + "]\nbefore: " + Shown(original) + "\nafter:  " + Shown(after);
     QByteArray old = original;
-    if (old.startsWith("\xEF\xBB\xBF"))
+    while (old.startsWith("\xEF\xBB\xBF"))
         old.remove(0, 3);
 
     if (!written) {

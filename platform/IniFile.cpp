@@ -78,8 +78,12 @@ bool SameName(const QString& a, const QString& b)
 
 QList<Line> Split(QByteArray data)
 {
-    if (data.startsWith(kBom))
-        data.remove(0, kBom.size());
+    // Every mark before the text: an editor that adds one to a file that has
+    // one already leaves two, and the first line must still read as written.
+    qsizetype marks = 0;
+    while (data.sliced(marks).startsWith(kBom))
+        marks += kBom.size();
+    data.remove(0, marks);
     QList<Line> lines;
     qsizetype pos = 0;
     while (pos < data.size()) {

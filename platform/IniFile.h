@@ -10,7 +10,8 @@
 //   as they are; keys before the first section belong to no section.
 // - A write changes one line (or adds one or two) and keeps every other byte,
 //   line endings included; new lines take the file's dominant ending (LF for a
-//   new file). A leading UTF-8 byte order mark is read and not written back.
+//   new file). Leading UTF-8 byte order marks (one, or more that an editor
+//   added) are read and not written back.
 // - A write goes to a temporary file in the same directory that is then
 //   renamed over the old one, so a failed write leaves the old file whole.
 #pragma once

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <climits>
+#include <cstring>
 #include <thread>
 #include <type_traits>
 
@@ -176,11 +177,19 @@ TEST_F(IniFileTest, NewLinesFollowTheDominantLineEnding)
 
 TEST_F(IniFileTest, ByteOrderMarkIsReadAndNotWrittenBack)
 {
-    Put("\xEF\xBB\xBF[Поиск]\r\nТип=1\r\n");
-    IniFile ini(path);
-    EXPECT_EQ(ini.ReadInteger("Поиск", "Тип", 0), 1);
-    ASSERT_TRUE(ini.WriteInteger("Поиск", "Тип", 2));
-    EXPECT_EQ(Get(), QByteArray("[Поиск]\r\nТип=2\r\n"));
+    // A file saved twice with a mark (or two files joined) starts with two:
+    // both are marks, so the file reads the same before and after a write,
+    // and a second write of the same key changes nothing.
+    for (const char* marks : {"\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(std::strlen(marks) / 3);
+        Put(QByteArray(marks) + "[Поиск]\r\nТип=1\r\n");
+        IniFile ini(path);
+        EXPECT_EQ(ini.ReadInteger("Поиск", "Тип", 0), 1);
+        ASSERT_TRUE(ini.WriteInteger("Поиск", "Тип", 2));
+        EXPECT_EQ(Get(), QByteArray("[Поиск]\r\nТип=2\r\n"));
+        ASSERT_TRUE(ini.WriteInteger("Поиск", "Тип", 2));
+        EXPECT_EQ(Get(), QByteArray("[Поиск]\r\nТип=2\r\n"));
+    }
 }
 
 TEST_F(IniFileTest, ReadsGiveTheDefaultForWhatIsMissingOrGarbled)
