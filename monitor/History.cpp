@@ -123,8 +123,8 @@ std::string SignalHistory::Csv() const
     std::ostringstream out;
     out << kPointHeader << "\n";
     for (const auto& p : points_)
-        out << IsoTimeMs(p.timeMs) << ',' << p.address << ',' << p.mode << ',' << p.signal << ',' << p.level << ','
-            << p.thresholdStep << ',' << p.threshold << ',' << (p.alarm ? 1 : 0) << "\n";
+        out << IsoTimeMs(p.timeMs) << ',' << p.address << ',' << p.mode << ',' << p.signal << ','
+            << (p.level ? std::to_string(*p.level) : std::string()) << ',' << p.thresholdStep << ',' << p.threshold << ',' << (p.alarm ? 1 : 0) << "\n";
     out << "\n" << kWalkHeader << "\n";
     for (const auto& w : walks_) {
         out << w.number << ',' << IsoTimeMs(w.startMs) << ',' << (w.stopMs ? IsoTimeMs(w.stopMs) : "") << ','
@@ -157,13 +157,17 @@ bool SignalHistory::ParseCsv(const std::string& text, std::vector<HistoryPoint>&
         std::optional<int64_t> v[7];
         for (int i = 0; i < 7; ++i)
             v[i] = Integer(f[static_cast<size_t>(i) + 1]);
+        const bool levelRead = !f[4].empty();   // a level never read is an empty field
+        if (!levelRead)
+            v[3] = 0;
         if (!time || std::any_of(std::begin(v), std::end(v), [](const auto& x) { return !x; }) || *v[6] > 1)
             return false;
         p.timeMs = *time;
         p.address = static_cast<int>(*v[0]);
         p.mode = static_cast<int>(*v[1]);
         p.signal = static_cast<int>(*v[2]);
-        p.level = static_cast<int>(*v[3]);
+        if (levelRead)
+            p.level = static_cast<int>(*v[3]);
         p.thresholdStep = static_cast<int>(*v[4]);
         p.threshold = static_cast<int>(*v[5]);
         p.alarm = *v[6] == 1;

@@ -14,7 +14,8 @@ struct HistoryPoint {
     int address = 0;
     int mode = 0;            // 0 normal; 1, 2 alignment (the level is drawn instead)
     int signal = 0;          // signalValue as the record holds it after the poll
-    int level = 0;           // receivedLevel as the record holds it after the poll
+    std::optional<int> level;   // receivedLevel as the record holds it after the poll; none before the
+                                // sensor first reported a level (an empty field in the CSV)
     int thresholdStep = 0;
     int threshold = 0;       // the step as a signal value (ThresholdSignal)
     bool alarm = false;

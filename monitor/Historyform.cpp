@@ -197,7 +197,14 @@ void TfrmHistory::AddPoll(const VELTDORSA1& r)
     p.address = r.address;
     p.mode = r.mode;
     p.signal = r.signalValue;
-    p.level = r.receivedLevel;
+    // The record keeps the last level it decoded, also another sensor's:
+    // a point carries one only once this sensor has reported its own.
+    if (p.address != currentAddress_)
+        levelRead_ = false;
+    if (r.levelFlag)
+        levelRead_ = true;
+    if (levelRead_)
+        p.level = r.receivedLevel;
     p.thresholdStep = r.thresholdStep;
     p.threshold = ThresholdSignal(r.thresholdStep);
     p.alarm = r.alarm != 0;
@@ -276,7 +283,7 @@ void TfrmHistory::FlushChart()
         if (level != runLevel)
             closeRun();
         runLevel = level;
-        run.emplace_back(x, level ? p.level : p.signal);
+        run.emplace_back(x, level ? p.level.value_or(0) : p.signal);
         threshold.emplace_back(x, p.threshold);
         if (edge.isEmpty())
             edge.append(QPointF(x, 0));

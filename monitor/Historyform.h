@@ -72,6 +72,7 @@ private:
     SignalHistory history_;
     bool dirty_ = true;
     int currentAddress_ = -1;
+    bool levelRead_ = false;   // the sensor at currentAddress_ has reported a level
 
     QDateTimeAxis* axisTime_ = nullptr;
     QValueAxis* axisValue_ = nullptr;

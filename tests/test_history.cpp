@@ -87,6 +87,9 @@ TEST(History, CsvReadsBackToTheSamePointsAndWalks)
 {
     SignalHistory h;
     const int64_t t0 = 1'800'000'000'123;
+    HistoryPoint unread = Point(t0 - 500, 41, false);
+    unread.level.reset();   // before the sensor reported any level
+    h.Add(unread);
     h.Add(Point(t0, 40, false));
     h.StartWalk(t0 + 5);
     h.Add(Point(t0 + 61, 120, true, 15));
@@ -96,6 +99,7 @@ TEST(History, CsvReadsBackToTheSamePointsAndWalks)
     const std::string csv = h.Csv();
     EXPECT_EQ(csv.substr(0, csv.find('\n')), "time,address,mode,signal,level,threshold_step,threshold,alarm");
     EXPECT_NE(csv.find("2027-01-15T08:00:00.123Z,1,0,40,"), std::string::npos);
+    EXPECT_NE(csv.find("2027-01-15T07:59:59.623Z,1,0,41,,8,93,0\n"), std::string::npos) << csv;
 
     std::vector<HistoryPoint> points;
     std::vector<WalkResult> walks;

@@ -354,6 +354,44 @@ TEST_F(Viewers, WalkWithTwoAlarmsReportsTwoAndItsMarginAndSavesThem)
     EXPECT_FALSE(history.SaveCsv(QDir::current().filePath("missing/dir/h.csv")));
 }
 
+TEST_F(Viewers, HistoryCsvLeavesTheLevelEmptyUntilTheSensorReportsOne)
+{
+    AddReceiver(1);
+    line.Update(1, [](veltsim::SimSensor& s) { s.receivedLevel = 120; });
+    WatchSensor(1);
+    TfrmHistory& history = *window->frmHistory;
+    const auto& points = history.History().Points();
+    // In the normal view the level comes with every tenth poll.
+    ASSERT_TRUE(WaitFor([&] { return !points.empty() && points.back().level.has_value(); }, 10000));
+    ASSERT_TRUE(WaitPolls(2));
+    window->pollWorker->Pause();
+
+    const QString csv = QDir::current().filePath("history.csv");
+    ASSERT_TRUE(history.SaveCsv(csv));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_EQ(lines[0], "time,address,mode,signal,level,threshold_step,threshold,alarm");
+    QList<QByteArray> levels;
+    for (int i = 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        const QList<QByteArray> fields = lines[i].split(',');
+        ASSERT_EQ(fields.size(), 8) << lines[i].toStdString();
+        levels << fields[4];
+    }
+    // Empty before the first level the sensor reported, its value from then on.
+    const auto first = std::find(levels.begin(), levels.end(), QByteArray("120"));
+    ASSERT_NE(first, levels.end());
+    EXPECT_NE(first, levels.begin()) << "no poll before the first level";
+    for (auto it = levels.begin(); it != levels.end(); ++it)
+        EXPECT_EQ(*it, it < first ? QByteArray() : QByteArray("120")) << (it - levels.begin());
+
+    std::vector<HistoryPoint> readPoints;
+    std::vector<WalkResult> readWalks;
+    ASSERT_TRUE(SignalHistory::ParseCsv(text.toStdString(), readPoints, readWalks));
+    EXPECT_EQ(readPoints, std::vector<HistoryPoint>(points.begin(), points.end()));
+}
+
 TEST_F(Viewers, WindowsSurviveASensorSwitchALanguageChangeAndTheFailureLimit)
 {
     AddReceiver(3, 30, 8);
