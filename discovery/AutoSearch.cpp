@@ -6,6 +6,7 @@
 #include "app/State.h"
 #include "discovery/PortAdvice.h"
 #include "discovery/Scan.h"
+#include "platform/BusyCursor.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "ui/Texts.h"
@@ -18,10 +19,64 @@ void CentreHorizontally(QWidget* w)
     w->move((w->parentWidget()->width() - w->width()) / 2, w->y());
 }
 
+// The addresses 0..31 of the port in settings once more, at the working
+// speed: sensors keep that speed, once a search switched them, until they
+// lose power, and then answer nothing at the probing speed. The hooks are
+// followed as by the scan at the probing speed. Nothing is broadcast: with a
+// hit the channel stays open at the working speed, without one it is closed.
+// Device, parity, stop bits and time-out are kept as settings holds them.
+ScanResult ScanPortAtWorkingSpeed(VELTComPort& port, PortSettings& settings, VELTDORSA1& record,
+                                  const ScanHooks& hooks)
+{
+    settings.speedCode = WorkingSpeedCode;
+    port.Configure(settings);
+    port.Open();
+    ScanResult result;
+    for (int address = 0; address < 32; ++address) {
+        record.address = static_cast<uint16_t>(address);
+        if (hooks.beforeAddress)
+            hooks.beforeAddress(address);
+        if (hooks.cancelled && hooks.cancelled()) {
+            port.Close();
+            ScanResult cancelled;
+            cancelled.cancelled = true;
+            return cancelled;
+        }
+        if (hooks.stopRequested && hooks.stopRequested()) {
+            if (hooks.skipped)
+                hooks.skipped(address);
+            continue;
+        }
+        uint8_t code = 0;
+        switch (ProbeAddress(record, static_cast<uint8_t>(address), &code)) {
+        case ProbeResult::Found:
+            result.sensors.emplace_back(address, code);
+            record.RecordIdentity(code);
+            if (hooks.hit)
+                hooks.hit(address, code);
+            break;
+        case ProbeResult::Rejected:
+            if (hooks.rejected)
+                hooks.rejected(address);
+            break;
+        case ProbeResult::NoReply:
+            break;
+        }
+    }
+    if (result.sensors.empty()) {
+        port.Close();
+    } else {
+        result.found = true;
+        result.comNumber = settings.portNumber;
+    }
+    return result;
+}
+
 } // namespace
 
 void TfrmMain::TimerSearchTimer()
 {
+    BusyCursor busy;
     GetSerialPortList(portList);
     TimerSearch->stop();
     sensorFound = false;
@@ -48,8 +103,10 @@ void TfrmMain::TimerSearchTimer()
     // Ports that do not open, and why; ports that open, for a look at who else holds them.
     std::vector<PortDiagnosis> why;
     std::vector<std::pair<int, std::string>> opened;
-    hooks.beforeAddress = [this, step, &why, &opened](int address) {
-        if (address == 0) {
+    // The second look at a port, at the working speed: the port was looked at already.
+    bool secondLook = false;
+    hooks.beforeAddress = [this, step, &why, &opened, &secondLook](int address) {
+        if (address == 0 && !secondLook) {
             if (comPort.IsOpen())
                 opened.emplace_back(comPort.PortNumber(), comPort.DeviceName());
             else
@@ -68,10 +125,16 @@ void TfrmMain::TimerSearchTimer()
         cZone1->SetProgress(0);
         cZone1->SetForeColor(clGray);
     };
-    hooks.rejected = [](int address) { answered[address] = false; };
+    // Whether anything answered on the port being scanned.
+    bool heard = false;
+    hooks.rejected = [&heard](int address) {
+        heard = true;
+        answered[address] = false;
+    };
     // The window was closed while the scan let events in: end at this address.
     hooks.cancelled = [this] { return closeRequested; };
-    hooks.hit = [this](int address, uint8_t typeCode) {
+    hooks.hit = [this, &heard](int address, uint8_t typeCode) {
+        heard = true;
         ++foundCount;
         answered[address] = true;
         sensorFound = true;
@@ -85,7 +148,25 @@ void TfrmMain::TimerSearchTimer()
         btStopSearch->setEnabled(true);
         (void)typeCode;   // the scan has shown the model already
     };
-    const ScanResult result = ScanPorts(comPort, portSettings, r, table, hooks);
+    // Port by port: at the probing speed, and when nothing at all answered
+    // there, the whole port again at the working speed (the progress bar
+    // goes over the port's share once more).
+    ScanResult result;
+    for (const int comNumber : table) {
+        heard = false;
+        secondLook = false;
+        const int portStart = pbSearch->value();
+        result = ScanPorts(comPort, portSettings, r, {comNumber}, hooks);
+        if (result.found || result.cancelled)
+            break;
+        if (heard)
+            continue;
+        secondLook = true;
+        pbSearch->setValue(portStart);
+        result = ScanPortAtWorkingSpeed(comPort, portSettings, r, hooks);
+        if (result.found || result.cancelled)
+            break;
+    }
     if (result.cancelled)
         return;   // the port is released; the closed window's end goes on from here
     if (result.found)

@@ -7,6 +7,7 @@
 #include "app/State.h"
 #include "discovery/PortAdvice.h"
 #include "discovery/Scan.h"
+#include "platform/BusyCursor.h"
 #include "platform/Colors.h"
 #include "ui/Texts.h"
 
@@ -81,6 +82,7 @@ void TfrmMain::btStartClick()
                 worker->Resume();
         }
     } pause(pollWorker.get());
+    BusyCursor busy;
     foundCount = 0;
     sensorFound = false;
     portSettings.speedCode = 0;
@@ -114,7 +116,19 @@ void TfrmMain::btStartClick()
     VELTDORSA1& r = *sensorRecord;
     const int address = edAddress->text().toInt();
     uint8_t typeCode = 0;
-    const ProbeResult probe = ProbeAddress(r, static_cast<uint8_t>(address), &typeCode);
+    ProbeResult probe = ProbeAddress(r, static_cast<uint8_t>(address), &typeCode);
+    // Sensors keep the working speed until they lose power: one that an
+    // earlier search switched answers only there. The line is then already
+    // at the working speed and is not switched again.
+    bool atWorkingSpeed = false;
+    if (probe == ProbeResult::NoReply) {
+        portSettings.speedCode = WorkingSpeedCode;
+        portSettings.timeout = 300;
+        comPort.Configure(portSettings);
+        comPort.Open();
+        probe = ProbeAddress(r, static_cast<uint8_t>(address), &typeCode);
+        atWorkingSpeed = true;
+    }
     if (probe == ProbeResult::Rejected)
         answered[address] = false;
     if (probe == ProbeResult::Found) {
@@ -132,9 +146,11 @@ void TfrmMain::btStartClick()
         cbStepAddress->setCurrentIndex(cbStepAddress->count() - 1);
         SetCaption(stAddr, QString::number(address));
         r.RecordIdentity(typeCode);
-        portSettings.timeout = 300;
-        SwitchLineToWorkingSpeed(comPort, portSettings, r);
-        Pause(100);
+        if (!atWorkingSpeed) {
+            portSettings.timeout = 300;
+            SwitchLineToWorkingSpeed(comPort, portSettings, r);
+            Pause(100);
+        }
         SelectSensor();
     }
     if (sensorFound) {
@@ -180,6 +196,7 @@ void TfrmMain::SelectSensor()
     r.address = static_cast<uint16_t>(cbAddress->currentText().mid(2).toInt());
     if (!sensorFound)
         return;
+    BusyCursor busy;
     StatusBar1->SetPanelText(2, "COM " + QString::number(portSettings.portNumber));
     StatusBar1->SetPanelText(3, msgLogicNumberPrefix + QString::number(r.address));
     const uint8_t address = static_cast<uint8_t>(r.address);

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QThread>
 #include <cstdlib>
+#include <numeric>
+#include <tuple>
 
 #include "LineFixture.h"
 #include "monitor/Levels.h"
@@ -521,6 +523,150 @@ TEST_F(Monitor, AutomaticSearchWithoutSensorsOffersARepeat)
     EXPECT_EQ(fake.shell.startSelfCalls, 1);
     EXPECT_EQ(IniFile("Settings.ini").ReadInteger("ReSearch", QString::fromUtf8("Тип"), -1), 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+// What the line heard, as (baud, address, command) of each request, polls left out.
+std::vector<std::tuple<int, int, int>> Requests(const std::vector<veltsim::HeardFrame>& heard)
+{
+    std::vector<std::tuple<int, int, int>> requests;
+    for (const auto& f : heard)
+        if (f.bytes.size() >= 2 && !(f.bytes.size() == 8 && f.bytes[1] == CmdQuery && f.bytes[2] == SubStatus))
+            requests.emplace_back(f.baud, f.bytes[0], f.bytes[1]);
+    return requests;
+}
+
+TEST_F(Monitor, ManualSearchFindsASensorThatKeptTheWorkingSpeed)
+{
+    AddSensor(1, 42, [](veltsim::SimSensor& s) { s.baud = 1200; });
+    StartManual();
+    // Fresh from power-up: probed at 1200 baud, then the line is switched.
+    SearchAt("1");
+    ASSERT_EQ(Caption(window->lbDetectSensor), msgSearchFound);
+    ASSERT_EQ(line.Sensor(1)->baud, 19200);
+    using R = std::tuple<int, int, int>;
+    const std::vector<R> fresh = Requests(line.Heard());
+    ASSERT_GE(fresh.size(), 3u);
+    EXPECT_EQ(fresh[0], R(1200, 1, CmdIdentify));
+    EXPECT_EQ(fresh[1], R(1200, 255, CmdLineCommand)) << "the broadcast to 19200 baud";
+    for (size_t i = 2; i < fresh.size(); ++i)
+        EXPECT_EQ(std::get<0>(fresh[i]), 19200);
+
+    // The same sensor again (the address typed anew), and after a restart
+    // of the program: it answers only at 19200 baud, and is found there.
+    for (const char* when : {"a second search", "after a restart"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) == "after a restart") {
+            window.reset();
+            StaticStart();
+            StartManual();
+        }
+        window->edAddress->setText("2");
+        line.ClearHeard();
+        SearchAt("1");
+        EXPECT_EQ(Caption(window->lbDetectSensor), msgSearchFound);
+        EXPECT_TRUE(sensorFound);
+        EXPECT_TRUE(window->btNext3->isEnabled());
+        EXPECT_EQ(sensorRecord->address, 1);
+        EXPECT_EQ(window->StatusBar1->PanelText(0), "TORVAN-A100");
+        EXPECT_EQ(comPort.SpeedCode(), 4);
+        EXPECT_EQ(comPort.Timeout(), 300);
+        const std::vector<R> again = Requests(line.Heard());
+        ASSERT_GE(again.size(), 2u);
+        EXPECT_EQ(again[0], R(1200, 1, CmdIdentify));
+        EXPECT_EQ(again[1], R(19200, 1, CmdIdentify));
+        for (const auto& r : again)
+            EXPECT_NE(std::get<1>(r), 255) << "no broadcast: nothing answered at 1200 baud";
+        // It is polled at 19200 baud.
+        line.ClearHeard();
+        ASSERT_TRUE(WaitFor([&] { return StatusArguments(line.Heard()).size() >= 2; }, 3000));
+        for (const auto& f : line.Heard())
+            EXPECT_EQ(f.baud, 19200);
+        EXPECT_EQ(window->pollWorker->PollFailureCount, 0);
+    }
+
+    // An address without a sensor is asked at both speeds and not found.
+    line.ClearHeard();
+    SearchAt("5");
+    EXPECT_EQ(Caption(window->lbDetectSensor), msgSearchNotFoundManual);
+    EXPECT_EQ(Requests(line.Heard()), (std::vector<R>{R(1200, 5, CmdIdentify), R(19200, 5, CmdIdentify)}));
+    EXPECT_FALSE(comPort.IsOpen());
+}
+
+TEST_F(Monitor, AutomaticSearchFindsSensorsThatKeptTheWorkingSpeed)
+{
+    // Sensors that an earlier search (or veltctl scan) switched.
+    AddSensor(3, 41, [](veltsim::SimSensor& s) { s.baud = 19200; });
+    AddSensor(17, 22, [](veltsim::SimSensor& s) { s.baud = 19200; });
+    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
+    MakeWindow();
+    window->show();
+    window->TimerSearchTimer();
+    ASSERT_TRUE(sensorFound);
+    EXPECT_EQ(Caption(window->lbSearch), msgSearchFound);
+    ASSERT_EQ(window->cbAddress->count(), 2);
+    EXPECT_EQ(window->cbAddress->itemText(0), "  3");
+    EXPECT_EQ(window->cbAddress->itemText(1), "  17");
+    EXPECT_EQ(window->cbStepAddress->count(), 2);
+    EXPECT_EQ(Caption(window->lbCountDevice), msgFoundPrefix + "2");
+    EXPECT_EQ(sensorRecord->address, 3);
+    EXPECT_EQ(sensorRecord->typeCode, 41);
+    EXPECT_TRUE(answered[3] && answered[17] && occupied[3] && occupied[17]);
+    EXPECT_TRUE(window->btNext2->isEnabled());
+    EXPECT_EQ(activeComNumber, 3);
+    EXPECT_EQ(comPort.SpeedCode(), 4);
+    EXPECT_EQ(comPort.Timeout(), 300);
+
+    // The whole port at 1200 baud first, then again at 19200 baud; no broadcast.
+    std::vector<int> at1200, at19200;
+    for (const auto& f : line.Heard()) {
+        if (f.bytes.size() != 3 || f.bytes[1] != CmdIdentify)
+            continue;
+        (f.baud == 1200 ? at1200 : at19200).push_back(f.bytes[0]);
+        if (f.baud == 1200) {
+            EXPECT_TRUE(at19200.empty()) << "1200 baud after 19200 baud";
+        }
+    }
+    std::vector<int> all(32);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(at1200, all);
+    ASSERT_GE(at19200.size(), 32u);
+    EXPECT_EQ(std::vector<int>(at19200.begin(), at19200.begin() + 32), all);
+    for (const auto& f : line.Heard())
+        EXPECT_NE(f.bytes[0], 255) << "no broadcast: nothing answered at 1200 baud";
+
+    // Polled at 19200 baud.
+    line.ClearHeard();
+    ASSERT_TRUE(WaitFor([&] { return StatusArguments(line.Heard()).size() >= 2; }, 3000));
+    EXPECT_EQ(line.Heard().back().bytes[0], 3);
+    EXPECT_EQ(window->pollWorker->PollFailureCount, 0);
+}
+
+TEST_F(Monitor, AutomaticSearchOnALineAt1200BaudAsksNothingAt19200)
+{
+    AddSensor(3, 41);
+    AddSensor(17, 22);
+    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
+    MakeWindow();
+    window->show();
+    window->TimerSearchTimer();
+    ASSERT_EQ(window->cbAddress->count(), 2);
+    // The 32 probes at 1200 baud, then the broadcast; the selection after it at 19200.
+    const auto heard = line.Heard();
+    std::vector<std::vector<uint8_t>> at1200;
+    size_t i = 0;
+    for (; i < heard.size() && heard[i].baud == 1200; ++i)
+        at1200.push_back(heard[i].bytes);
+    ASSERT_EQ(at1200.size(), 33u);
+    for (int a = 0; a < 32; ++a) {
+        const uint8_t identify[3] = {static_cast<uint8_t>(a), CmdIdentify, 0};
+        EXPECT_EQ(at1200[static_cast<size_t>(a)],
+                  (std::vector<uint8_t>{identify[0], identify[1], Crc8(identify, 2)}));
+    }
+    EXPECT_EQ(at1200[32], (std::vector<uint8_t>{0xFF, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00, 0xC5}));
+    for (; i < heard.size(); ++i) {
+        EXPECT_EQ(heard[i].baud, 19200);
+        EXPECT_NE(heard[i].bytes[0], 255);
+    }
 }
 
 class Indication : public WindowFixture {
