@@ -1,13 +1,12 @@
 // The threshold scale of the normal view and its twin in the wizard's last
 // step: dragging the slider, clicking above or below it, and the write of
 // the new step 400 ms after the last action.
-#include <QGuiApplication>
-#include <QScreen>
 #include <QThread>
 
 #include "adjust/SettingsWrite.h"
 #include "adjust/ThresholdScale.h"
 #include "app/Mainform.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "ui/Texts.h"
 
@@ -23,12 +22,6 @@ void Restart(QTimer* timer)
 }
 
 } // namespace
-
-int PrimaryScreenHeight()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
-}
 
 void TfrmMain::ConnectAdjustHandlers()
 {
@@ -110,9 +103,19 @@ void TfrmMain::imStepSliderMouseUp()
 
 void TfrmMain::PaintBox1MouseDown(int y) { ClickY = y; }
 
+namespace {
+
+// The point of a slider's arrow in the coordinates of a click area.
+int ArrowY(const QWidget* window, const QWidget* slider, const QWidget* clickArea)
+{
+    return clickArea->mapFrom(window, slider->mapTo(window, QPoint(0, slider->height() / 2))).y();
+}
+
+} // namespace
+
 void TfrmMain::PaintBox1Click()
 {
-    const auto step = ClickedStep(sensorRecord->thresholdStep, imSlider->y(), ClickY, ScreenHeight, maximised);
+    const auto step = ClickedStep(sensorRecord->thresholdStep, ArrowY(this, imSlider, PaintBox1), ClickY);
     if (!step)
         return;
     PendingStep = *step;
@@ -124,7 +127,7 @@ void TfrmMain::StepPaintBox1MouseDown(int y) { StepClickY = y; }
 void TfrmMain::StepPaintBox1Click()
 {
     const auto step =
-        ClickedStep(sensorRecord->thresholdStep, imStepSlider->y(), StepClickY, ScreenHeight, maximised);
+        ClickedStep(sensorRecord->thresholdStep, ArrowY(this, imStepSlider, StepPaintBox1), StepClickY);
     if (!step)
         return;
     PendingStep = *step;
@@ -150,6 +153,7 @@ void TfrmMain::Timer_TresbyClickTimer()
 void TfrmMain::WriteThresholdStep(int step)
 {
     VELTDORSA1& r = *sensorRecord;
+    BusyCursor busy;
     if (!ReportWrite(WriteThreshold(r, step)))
         return;
     const uint8_t confirmed = r.thresholdStep;
@@ -176,8 +180,15 @@ void TfrmMain::LetStalePollPass()
 bool TfrmMain::ReportWrite(WriteOutcome outcome)
 {
     switch (outcome) {
-    case WriteOutcome::Confirmed: return true;
-    case WriteOutcome::NotConfirmed: return false;
+    case WriteOutcome::Confirmed:
+        // A change taken after one that was not: the panel has its own news again.
+        if (StatusBar1->PanelText(4) == msgWriteNotConfirmed)
+            StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
+        return true;
+    case WriteOutcome::NotConfirmed:
+        // The figure keeps its value; the user learns why, without a box to close.
+        StatusBar1->SetPanelText(4, msgWriteNotConfirmed);
+        return false;
     case WriteOutcome::Failed: messageBoxes().ShowMessage(this, msgConnectionFailed); return false;
     case WriteOutcome::NoLetterByte: messageBoxes().ShowMessage(this, msgSettingsNotChangeable); return false;
     }

@@ -43,16 +43,13 @@ inline int ReleasedSliderTop(int sliderTop, int sliderHeight, int gaugeTop, int 
 }
 
 // A click on the scale moves one step from the sensor's step: down (+1) when
-// the click lies below the reference, up (−1) at or above it. The reference
-// is the slider's top less screenHeight ÷ 18, and 241 less again when the
-// window is maximised; clickY is in the click area's own coordinates.
-// Nothing (no write) beyond the ends of the range.
-inline std::optional<int> ClickedStep(int thresholdStep, int sliderTop, int clickY, int screenHeight, bool maximised)
+// the click lies below the slider's arrow, up (−1) at or above it. arrowY
+// (the arrow's point, half the slider's height below its top) and clickY are
+// in the same coordinates, so the rule holds wherever the window and its
+// scale stand. Nothing (no write) beyond the ends of the range.
+inline std::optional<int> ClickedStep(int thresholdStep, int arrowY, int clickY)
 {
-    int reference = sliderTop - screenHeight / 18;
-    if (maximised)
-        reference -= 241;
-    if (reference < clickY) {
+    if (clickY > arrowY) {
         if (thresholdStep >= ThresholdStepCount - 1)
             return std::nullopt;
         return thresholdStep + 1;

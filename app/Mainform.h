@@ -15,8 +15,6 @@
 class TfrmFrameLog;
 class TfrmHistory;
 enum class WriteOutcome;   // adjust/SettingsWrite.h
-// The screen height in pixels (the primary screen), read when the window is made.
-int PrimaryScreenHeight();
 
 class TfrmMain : public QWidget, public StatusPanels, public PollView {
     Q_OBJECT
@@ -140,7 +138,6 @@ public:
 
     // ---- parameter adjustment (adjust/) ----
     // Threshold scale: both copies, window thread only.
-    int ScreenHeight = PrimaryScreenHeight();   // the click rule's reference
     bool DragActive = false;       // the normal-view slider is being dragged
     int DragStartY = 0;            // press that started it, in the pressed control's coordinates
     bool StepDragActive = false;   // the same for the wizard's slider
@@ -169,7 +166,9 @@ public:
     void LetStalePollPass();
     // Shows what a settings write needs shown: "Connection failed." after two
     // failures, the no-letter-byte message for models that cannot be
-    // changed, nothing for an unconfirmed write. True when confirmed.
+    // changed, and for an unconfirmed write a note in the status bar's
+    // message panel (panel 4; a later confirmed write gives the panel back
+    // to the update news). True when confirmed.
     bool ReportWrite(WriteOutcome outcome);
     // Speed, letter and the transmitter's letter.
     void btSpeedClick();

@@ -57,30 +57,25 @@ TEST(SettingsBytes, ByteAComposition)
     EXPECT_EQ(SettingsByteA(0, 2, 7), 0x27);
 }
 
-TEST(ThresholdScale, ClickRuleAgainstTheScreenReference)
+TEST(ThresholdScale, ClickRuleAgainstTheArrow)
 {
     struct Case {
-        int step, sliderTop, clickY, screenHeight;
-        bool maximised;
+        int step, arrowY, clickY;
         std::optional<int> result;
     } cases[] = {
-        // reference = 200 − 1080 ÷ 18 = 140
-        {5, 200, 141, 1080, false, 6},
-        {5, 200, 140, 1080, false, 4},   // at the reference counts as above
-        {5, 200, 0, 1080, false, 4},
-        {15, 200, 300, 1080, false, std::nullopt},
-        {0, 200, 10, 1080, false, std::nullopt},
-        {0, 200, 141, 1080, false, 1},
-        // maximised: 241 less, so a click at 0 lies below
-        {5, 200, 0, 1080, true, 6},
-        {5, 200, -102, 1080, true, 4},
-        // another screen: 768 ÷ 18 = 42
-        {7, 200, 159, 768, false, 8},
-        {7, 200, 158, 768, false, 6},
+        {5, 200, 201, 6},   // just below the arrow: one step down the scale
+        {5, 200, 200, 4},   // level with it counts as above
+        {5, 200, 195, 4},
+        {5, 200, 0, 4},
+        {5, 200, 349, 6},
+        {5, -30, 0, 6},     // the arrow above the click area's top
+        {15, 200, 300, std::nullopt},
+        {0, 200, 10, std::nullopt},
+        {0, 200, 201, 1},
+        {15, 200, 199, 14},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ClickedStep(c.step, c.sliderTop, c.clickY, c.screenHeight, c.maximised), c.result)
-            << c.step << " " << c.clickY << " " << c.maximised;
+        EXPECT_EQ(ClickedStep(c.step, c.arrowY, c.clickY), c.result) << c.step << " " << c.arrowY << " " << c.clickY;
 }
 
 TEST(ThresholdScale, StepPlacesMapBackToTheirSteps)
