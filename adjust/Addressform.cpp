@@ -8,6 +8,7 @@
 #include "adjust/SettingsWrite.h"
 #include "app/Mainform.h"
 #include "app/State.h"
+#include "platform/BusyCursor.h"
 #include "ui/Texts.h"
 
 using namespace adjust_detail;
@@ -91,6 +92,7 @@ void TfrmNewAddr::rbClick(int n)
 void TfrmNewAddr::btOKClick()
 {
     if (AddressChosen) {
+        BusyCursor busy;
         VELTDORSA1& r = *sensorRecord;
         const int old = r.address;
         const int n = ChosenAddress;
@@ -152,6 +154,7 @@ bool TfrmMain::RunAddressDialog()
 
 void TfrmMain::ReturnLineToWorkingSpeedPaused()
 {
+    BusyCursor busy;
     LineReturnHooks hooks;
     // The worker stops between two polls, never inside an exchange.
     hooks.pause = [this] { pollWorker->Pause(); };

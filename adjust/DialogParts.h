@@ -19,12 +19,13 @@ Kind* Add(QWidget* parent, const QString& name, int l, int t, int w, int h, cons
     return c;
 }
 
-// A fixed client area with a dialog border and no title-bar buttons, the
-// skinned panel over all of it, and the dialogs' font.
+// A fixed client area with a dialog border whose title bar offers only the
+// close button (it cancels, as Escape does), the skinned panel over all of
+// it, and the dialogs' font.
 inline TsPanel* PrepareDialog(QDialog* dialog, const char* name, int width, int height)
 {
     dialog->setObjectName(name);
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setFixedSize(width, height);
     SetSkinSection(dialog, "FORM");
     QFont font("DejaVu Sans");
@@ -40,10 +41,11 @@ inline void CentrePrompt(QDialog* dialog, TsLabel* prompt)
     prompt->move((dialog->width() - prompt->width()) / 2, prompt->y());
 }
 
-// The "OK" button with its hover look.
+// The "OK" button with its hover look; Enter presses it wherever the focus is.
 inline TsButton* AddOkButton(QWidget* parent, int l, int t, int w, int h)
 {
     auto* ok = Add<TsButton>(parent, "btOK", l, t, w, h, "OK");
+    ok->setDefault(true);
     HoverSkin::Attach(ok);
     return ok;
 }

@@ -3,6 +3,7 @@
 #include "adjust/DialogParts.h"
 #include "adjust/SettingsWrite.h"
 #include "app/Mainform.h"
+#include "platform/BusyCursor.h"
 #include "ui/Texts.h"
 
 using namespace adjust_detail;
@@ -50,14 +51,13 @@ void TfrmLitera::PreselectLetter()
 void TfrmLitera::rbClick(int letter) { ChosenLetter = letter; }
 void TfrmLitera::btOKClick() { accept(); }
 
-int RunLetterDialog(QWidget* parent, const QString& caption, int initialLetterCode)
+bool RunLetterDialog(QWidget* parent, const QString& caption, int initialLetterCode)
 {
     TfrmLitera dialog(parent);
     dialog.SetTexts(caption, msgSelectLetter);
     dialog.InitialLetter = initialLetterCode;
     dialog.PreselectLetter();
-    dialog.exec();
-    return ChosenLetter;
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TfrmMain::btLiteraClick()
@@ -67,10 +67,11 @@ void TfrmMain::btLiteraClick()
         ReportWrite(WriteOutcome::NoLetterByte);
         return;
     }
-    RunLetterDialog(this, Caption(lbLetter).simplified(), r.letter);
+    if (!RunLetterDialog(this, Caption(lbLetter).simplified(), r.letter))
+        return;
     // A transmitter's reply is taken as it comes; a receiver's letter counts
     // when the sensor echoes the letter byte.
-    if (ReportWrite(WriteLetter(r, ChosenLetter - 1)))
+    if (ReportWrite(WhileBusy([&] { return WriteLetter(r, ChosenLetter - 1); })))
         SetCaption(stLetter, QString::number(r.letter + 1));
 }
 

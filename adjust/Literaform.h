@@ -37,6 +37,8 @@ public:
     void btOKClick();
 };
 
-// Makes the letter dialog, pre-selects the letter code, shows it modally over
-// parent and returns the letter chosen (ChosenLetter, 1..8).
-int RunLetterDialog(QWidget* parent, const QString& caption, int initialLetterCode);
+// Makes the letter dialog, pre-selects the letter code and shows it modally
+// over parent. True when it was closed with "OK" (or Enter): the letter
+// chosen is ChosenLetter (1..8). False when it was cancelled (Escape, the
+// title bar's close button): nothing is to be written.
+bool RunLetterDialog(QWidget* parent, const QString& caption, int initialLetterCode);

@@ -4,6 +4,7 @@
 #include "adjust/SettingsWrite.h"
 #include "app/Mainform.h"
 #include "monitor/Levels.h"
+#include "platform/BusyCursor.h"
 #include "ui/Texts.h"
 
 using namespace adjust_detail;
@@ -57,14 +58,13 @@ void TfrmNewSpeed::rb2Click() { ChosenSpeed = 1; }
 void TfrmNewSpeed::rb3Click() { ChosenSpeed = 2; }
 void TfrmNewSpeed::btOKClick() { accept(); }
 
-int RunSpeedDialog(QWidget* parent, const QString& caption, const QString& unit, int initialSpeed)
+bool RunSpeedDialog(QWidget* parent, const QString& caption, const QString& unit, int initialSpeed)
 {
     TfrmNewSpeed dialog(parent);
     dialog.SetTexts(caption, msgSelectSpeed, unit);
     dialog.InitialSpeed = initialSpeed;
     dialog.PreselectSpeed();
-    dialog.exec();
-    return ChosenSpeed;
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TfrmMain::btSpeedClick()
@@ -75,9 +75,10 @@ void TfrmMain::btSpeedClick()
         return;
     }
     // The caption may stand on two lines in its card; the title takes one.
-    RunSpeedDialog(this, Caption(lbSpeed).simplified(), Caption(lbSpeed3), r.speed);
-    // Written whenever the dialog closes, also with the range unchanged.
-    if (ReportWrite(WriteSpeedRange(r, ChosenSpeed))) {
+    // Written whenever the dialog is confirmed, also with the range unchanged.
+    if (!RunSpeedDialog(this, Caption(lbSpeed).simplified(), Caption(lbSpeed3), r.speed))
+        return;
+    if (ReportWrite(WhileBusy([&] { return WriteSpeedRange(r, ChosenSpeed); }))) {
         const QString text = SpeedRangeText(r.speed);
         if (!text.isEmpty())
             SetCaption(stSpeed, text);

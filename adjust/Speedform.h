@@ -39,6 +39,8 @@ public:
     void btOKClick();
 };
 
-// Makes the speed dialog with the window's texts, pre-selects initialSpeed,
-// shows it modally over parent and returns the range chosen (ChosenSpeed).
-int RunSpeedDialog(QWidget* parent, const QString& caption, const QString& unit, int initialSpeed);
+// Makes the speed dialog with the window's texts, pre-selects initialSpeed
+// and shows it modally over parent. True when it was closed with "OK" (or
+// Enter): the range chosen is ChosenSpeed. False when it was cancelled
+// (Escape, the title bar's close button): nothing is to be written.
+bool RunSpeedDialog(QWidget* parent, const QString& caption, const QString& unit, int initialSpeed);

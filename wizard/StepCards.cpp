@@ -8,6 +8,7 @@
 #include "adjust/Speedform.h"
 #include "app/Mainform.h"
 #include "monitor/Levels.h"
+#include "platform/BusyCursor.h"
 #include "app/State.h"
 #include "ui/Texts.h"
 
@@ -22,6 +23,7 @@ void TfrmMain::cbStepAddressChange(int index)
 {
     if (index < 0)
         return;
+    BusyCursor busy;
     VELTDORSA1& r = *sensorRecord;
     const int address = cbStepAddress->itemText(index).mid(2).toInt();
     r.address = static_cast<uint16_t>(address);
@@ -70,8 +72,9 @@ void TfrmMain::btStepLetterClick()
         ReportWrite(WriteOutcome::NoLetterByte);
         return;
     }
-    RunLetterDialog(this, Caption(lbLetter).simplified(), r.letter);
-    if (ReportWrite(WriteLetter(r, ChosenLetter - 1))) {
+    if (!RunLetterDialog(this, Caption(lbLetter).simplified(), r.letter))
+        return;
+    if (ReportWrite(WhileBusy([&] { return WriteLetter(r, ChosenLetter - 1); }))) {
         SetCaption(stStepLetter, QString::number(r.letter + 1));
         LetterShown = false;   // the next poll redraws the normal view's figure
     }
@@ -90,8 +93,9 @@ void TfrmMain::btStepSpeedClick()
     SetCaption(dialog.lbNewAddr, msgSelectSpeed);
     dialog.InitialSpeed = r.speed;
     dialog.PreselectSpeed();
-    dialog.exec();
-    if (ReportWrite(WriteSpeedRange(r, ChosenSpeed))) {
+    if (dialog.exec() != QDialog::Accepted)
+        return;   // cancelled: nothing is written
+    if (ReportWrite(WhileBusy([&] { return WriteSpeedRange(r, ChosenSpeed); }))) {
         SpeedShown = false;   // the next poll redraws the normal view's figure
         const QString text = SpeedRangeText(r.speed);
         if (!text.isEmpty())
