@@ -8,6 +8,7 @@
 #include "app/State.h"
 #include "monitor/Historyform.h"
 #include "monitor/Levels.h"
+#include "platform/BusyCursor.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "platform/Glyph.h"
@@ -232,6 +233,7 @@ void TfrmMain::btARUClick()
     AlignmentViewShown = true;
 
     AlignmentModeByProgram = true;
+    BusyCursor busy;
     const uint8_t b0 = static_cast<uint8_t>(0x40 | (r.speed << 4) | r.thresholdStep);
     const uint8_t address = static_cast<uint8_t>(r.address);
     ReplyData out{};
@@ -242,5 +244,7 @@ void TfrmMain::btARUClick()
         messageBoxes().ShowMessage(this, msgConnectionFailed);
     else if (out[1] == b0 && out[2] == *b1)
         r.mode = (out[1] >> 6) & 0x03;
+    else
+        StatusBar1->SetPanelText(4, msgWriteNotConfirmed);
     WizardStep = 4;
 }

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -16,11 +17,15 @@ class QtMessageBoxes final : public MessageBoxes {
 public:
     void ShowMessage(QWidget* parent, const QString& text) override { Show(QMessageBox::Information, parent, text); }
     void ShowError(QWidget* parent, const QString& text) override { Show(QMessageBox::Critical, parent, text); }
-    bool AskYesNo(QWidget* parent, const QString& text) override
+    bool AskYesNo(QWidget* parent, const QString& text, const QString& yes, const QString& no) override
     {
-        QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
-                        QMessageBox::Yes | QMessageBox::No, parent);
-        box.setDefaultButton(QMessageBox::No);
+        QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
+        if (!yes.isEmpty())
+            box.button(QMessageBox::Yes)->setText(yes);
+        if (!no.isEmpty())
+            box.button(QMessageBox::No)->setText(no);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     }
 

@@ -13,9 +13,12 @@ public:
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
     // Modal error box; same caption.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
-    // Modal question with the buttons Yes and No (No is the default);
-    // true when the user answered Yes. Same caption.
-    virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
+    // Modal question with a Yes and a No button, Yes the default (Enter);
+    // yes and no are their captions in the language shown (empty: "Yes",
+    // "No"). True when the user answered Yes; Escape or the title bar's close
+    // button answer No. Same caption.
+    virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& yes = {},
+                          const QString& no = {}) = 0;
 };
 
 // The implementation in use: QMessageBox unless another one was set.

@@ -561,6 +561,26 @@ const std::vector<TextRow>& MessageRows()
             /*DE*/ "Der Sensor ist im Justiermodus und überwacht seine Zone nicht.\n\rVor dem Schließen in den Normalbetrieb zurückschalten?",
             /*FR*/ "Le capteur est en mode d'alignement et ne protège pas sa zone.\n\rLe remettre en mode normal avant de fermer ?",
             /*CS*/ "Detektor je v režimu seřízení a nestřeží svůj úsek.\n\rVrátit jej před zavřením do normálního režimu?"}},
+        // The buttons of a question.
+        {"msgYes", {
+            /*EX*/ "Yes",
+            /*EN*/ "Yes",
+            /*DE*/ "Ja",
+            /*FR*/ "Oui",
+            /*CS*/ "Ano"}},
+        {"msgNo", {
+            /*EX*/ "No",
+            /*EN*/ "No",
+            /*DE*/ "Nein",
+            /*FR*/ "Non",
+            /*CS*/ "Ne"}},
+        // Status bar: the sensor answered a settings write without taking the change.
+        {"msgWriteNotConfirmed", {
+            /*EX*/ "The sensor did not confirm the change.",
+            /*EN*/ "The sensor did not confirm the change.",
+            /*DE*/ "Der Sensor hat die Änderung nicht bestätigt.",
+            /*FR*/ "Le capteur n'a pas confirmé la modification.",
+            /*CS*/ "Detektor změnu nepotvrdil."}},
     };
     return rows;
 }

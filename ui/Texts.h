@@ -40,7 +40,7 @@
     X(msgSettingsNotChangeable) \
     X(msgPortNoPermission) X(msgPortJoinGroup) X(msgPortLogInAgain) X(msgPortOwnerOnly) X(msgPortBusy) \
     X(msgPortLocked) X(msgPortMissing) X(msgPortAdapters) X(msgPortNoAdapters) X(msgPortFailed) \
-    X(msgAskNormalMode) \
+    X(msgAskNormalMode) X(msgYes) X(msgNo) X(msgWriteNotConfirmed) \
     VELT_VIEWER_MESSAGE_KEYS(X)
 
 #define VELT_DECLARE_MESSAGE(key) extern QString key;

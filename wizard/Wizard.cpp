@@ -7,6 +7,7 @@
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "monitor/Levels.h"
+#include "platform/BusyCursor.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "ui/Texts.h"
@@ -163,7 +164,7 @@ bool WriteModeWithEcho(TfrmMain& f, int mode)
     VELTDORSA1& r = *sensorRecord;
     if (mode != 0)
         f.AlignmentModeByProgram = true;
-    const bool confirmed = f.ReportWrite(WriteMode(r, mode));
+    const bool confirmed = f.ReportWrite(WhileBusy([&] { return WriteMode(r, mode); }));
     if (confirmed && mode == 0)
         f.AlignmentModeByProgram = false;
     return confirmed;
@@ -225,7 +226,9 @@ void TfrmMain::btSetupWizardClick()
 void TfrmMain::btSetupWizard3Click()
 {
     CommonStart(*this, SetNumberVariantFromSearchScreen(answered));
-    HideAll({btNext2, btSetupWizard2, btStopSearch, btReSearch});
+    // The manual-search panel fills the window above the state bar and the
+    // status band: it goes, so that the polls are seen there as in every run.
+    HideAll({btNext2, btSetupWizard2, btStopSearch, btReSearch, sPanel17});
     // The sensor starts the wizard in normal mode, whatever it was left in.
     WriteModeWithEcho(*this, 0);
     ApplyLayout(languageNumber);
@@ -276,7 +279,8 @@ void TfrmMain::btNextStepClick()
         // Normal mode again; the next poll shows what the sensor holds.
         VELTDORSA1& r = *sensorRecord;
         if (const auto b1 = SettingsByteB(r.typeCode, r.letter)) {
-            const SettingsReply reply = WriteSettingsTwice(r, SettingsByteA(0, r.speed, r.thresholdStep), *b1);
+            const SettingsReply reply = WhileBusy(
+                [&] { return WriteSettingsTwice(r, SettingsByteA(0, r.speed, r.thresholdStep), *b1); });
             if (!reply.ok)
                 messageBoxes().ShowMessage(this, msgConnectionFailed);
             else
@@ -405,13 +409,14 @@ void TfrmMain::OfferNormalModeOnClose()
     if (!AlignmentModeByProgram || !sensorRecord || sensorRecord->mode == 0)
         return;
     AlignmentModeByProgram = false;   // asked once
-    if (!messageBoxes().AskYesNo(this, msgAskNormalMode))
+    if (!messageBoxes().AskYesNo(this, msgAskNormalMode, msgYes, msgNo))
         return;
     VELTDORSA1& r = *sensorRecord;
     const auto b1 = SettingsByteB(r.typeCode, r.letter);
     if (!b1)
         return;
     // One attempt: the window is closing, the channel's time-out bounds the wait.
+    BusyCursor busy;
     ReplyData out{};
     const uint8_t b0 = SettingsByteA(0, r.speed, r.thresholdStep);
     if (r.WriteSettings(static_cast<uint8_t>(r.address), SubSettings, b0, *b1, 0, 0, out) != ResultOk)

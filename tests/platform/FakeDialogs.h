@@ -29,7 +29,7 @@ public:
     void ShowMessage(QWidget* parent, const QString& text) override { Record({Kind::Message, text, parent}); }
     void ShowError(QWidget* parent, const QString& text) override { Record({Kind::Error, text, parent}); }
     // Records the question and gives the answer set in yesAnswer.
-    bool AskYesNo(QWidget* parent, const QString& text) override
+    bool AskYesNo(QWidget* parent, const QString& text, const QString& = {}, const QString& = {}) override
     {
         Record({Kind::Question, text, parent});
         return yesAnswer;
