@@ -4,13 +4,18 @@
 // line heard.
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTest>
+#include <QThread>
 #include <cstdlib>
 
 #include "LineFixture.h"
 #include "adjust/Addressform.h"
 #include "adjust/Literaform.h"
 #include "adjust/Speedform.h"
+#include "adjust/SettingsWrite.h"
+#include "link/FrameLog.h"
 #include "monitor/Levels.h"
 #include "sim/SimLine.h"
 
@@ -88,9 +93,6 @@ protected:
             return;
         window->btNext2Click();
         ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
-        // The click rule's reference depends on the screen: a common one, so
-        // that the clicks below land where the rule sees them below.
-        window->ScreenHeight = 1080;
     }
 
     // The frames other than the poll worker's queries, from the last clear.
@@ -573,6 +575,331 @@ TEST_F(Adjust, ModelWithoutLetterByteIsToldAndGetsNothing)
               QStringList({msgSettingsNotChangeable, msgSettingsNotChangeable, msgSettingsNotChangeable}));
     EXPECT_FALSE(msgSettingsNotChangeable.isEmpty());
     EXPECT_TRUE(Writes().empty());
+}
+
+// ---- clicks on the scale, at every size ----
+
+// Where a control's point lies in another control's coordinates.
+int YIn(const QWidget* target, const QWidget* source, int y)
+{
+    return target->mapFrom(target->window(), source->mapTo(source->window(), QPoint(0, y))).y();
+}
+
+class AdjustClicks : public Adjust {
+protected:
+    // Clicks 5 px below the slider, then 5 px above it, each in the click
+    // area of that slider's scale; the first must send one step down the
+    // scale, the second the step back.
+    void ExpectClicksBelowAndAboveTheSlider(TImage* slider, TPaintBox* box)
+    {
+        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        const int step = sensorRecord->thresholdStep;
+        const struct {
+            const char* where;
+            int y;      // in the slider's coordinates
+            int sent;   // the step written
+        } clicks[] = {
+            {"5 px below the slider", slider->height() - 1 + 5, step + 1},
+            {"5 px above the slider", -5, step},
+        };
+        for (const auto& c : clicks) {
+            SCOPED_TRACE(c.where);
+            ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+            const int y = YIn(box, slider, c.y);
+            ASSERT_GE(y, 0);
+            ASSERT_LT(y, box->height());
+            line.ClearHeard();
+            Click(box, y);
+            ASSERT_TRUE(WaitForWrites(1));
+            EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, static_cast<uint8_t>(0x10 | c.sent), 0x02, 0, 0})});
+            ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == c.sent && window->SliderSynced; }));
+        }
+    }
+
+    void Maximise(bool on)
+    {
+        if (on)
+            window->showMaximized();
+        else
+            window->showNormal();
+        ASSERT_TRUE(WaitFor([&] { return window->maximised == on; }));
+        // the layout changed: the next poll puts the sliders on their places again
+        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+    }
+};
+
+TEST_F(AdjustClicks, ClickJustBelowOrAboveTheSliderMovesOneStepThatWayOnBothScalesAtEverySize)
+{
+    AddSensor(1, 42, [](SimSensor& s) { Tuned(s); s.thresholdStep = 7; });
+    // The wizard's scale is reached at step 5 of a run started from the search screen.
+    WriteSettings(kManualStart);
+    MakeWindow();
+    window->show();
+    window->cbComPort->setEditText("COM3");
+    window->edAddress->setText("1");
+    window->btStartClick();
+    ASSERT_TRUE(sensorFound);
+    window->btSetupWizard3->click();
+    for (int i = 0; i < 4; ++i)
+        window->btNextStep->click();
+    ASSERT_EQ(window->WizardStep, 5);
+    ASSERT_TRUE(window->StepPaintBox1->isVisible());
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "wizard, maximised" : "wizard, design size");
+        Maximise(maximised);
+        ExpectClicksBelowAndAboveTheSlider(window->imStepSlider, window->StepPaintBox1);
+    }
+    // "Finish": the normal view and its scale.
+    window->btNextStep->click();
+    ASSERT_TRUE(window->PaintBox1->isVisible());
+    for (bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "design size");
+        Maximise(maximised);
+        ExpectClicksBelowAndAboveTheSlider(window->imSlider, window->PaintBox1);
+    }
+}
+
+// ---- leaving the three dialogs ----
+
+enum class Leave { Escape, CloseButton, EnterOnOk, EnterOnChoice };
+
+struct LeaveCase {
+    const char* name;
+    Leave how;
+    bool confirmed;
+};
+const LeaveCase kLeaveCases[] = {
+    {"Escape", Leave::Escape, false},
+    {"the title bar's close button", Leave::CloseButton, false},
+    {"Enter with OK focused", Leave::EnterOnOk, true},
+    {"Enter with the choice focused", Leave::EnterOnChoice, true},
+};
+
+// Clicks choice, then leaves the dialog the way of how. Also checks the
+// title bar's buttons: close only.
+void ChooseAndLeave(QDialog* dialog, QAbstractButton* choice, QAbstractButton* ok, Leave how)
+{
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());   // a fixed border
+    choice->click();
+    switch (how) {
+    case Leave::Escape:
+        choice->setFocus();
+        QTest::keyClick(choice, Qt::Key_Escape);
+        break;
+    case Leave::CloseButton:
+        dialog->close();
+        break;
+    case Leave::EnterOnOk:
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        break;
+    case Leave::EnterOnChoice:
+        choice->setFocus();
+        QTest::keyClick(choice, Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+    }
+    EXPECT_FALSE(dialog->isVisible()) << "the dialog is still open";
+    if (dialog->isVisible())
+        dialog->reject();
+}
+
+TEST_F(Adjust, SpeedAndLetterDialogsWriteOnceOnEnterAndNothingWhenCancelled)
+{
+    AddSensor(1, 42, Tuned);
+    OpenSensor(1);
+    for (const auto& c : kLeaveCases) {
+        SCOPED_TRACE(c.name);
+        // The slowest range.
+        line.ClearHeard();
+        const uint8_t byteA = static_cast<uint8_t>((RecordByteA(*sensorRecord) & 0xCF) | 0x20);
+        AnswerNextDialog([&](QDialog* d) {
+            auto* dialog = static_cast<TfrmNewSpeed*>(d);
+            ChooseAndLeave(dialog, dialog->rb3, dialog->btOK, c.how);
+        });
+        window->btSpeed->click();
+        EXPECT_EQ(Writes(), c.confirmed ? std::vector<Bytes>{Frame({1, 3, 3, byteA, 0x02, 0, 0})} : std::vector<Bytes>{});
+
+        // Letter 8, leaving the letter byte's other bits as they are.
+        line.ClearHeard();
+        const uint8_t letterA = RecordByteA(*sensorRecord);
+        const int letterBefore = line.Sensor(1)->letter;
+        AnswerNextDialog([&](QDialog* d) {
+            auto* dialog = static_cast<TfrmLitera*>(d);
+            ChooseAndLeave(dialog, dialog->rb[7], dialog->btOK, c.how);
+        });
+        window->btLitera->click();
+        EXPECT_EQ(Writes(), c.confirmed ? std::vector<Bytes>{Frame({1, 3, 3, letterA, 0x07, 0, 0})} : std::vector<Bytes>{});
+        EXPECT_EQ(line.Sensor(1)->letter, c.confirmed ? 7 : letterBefore);
+        EXPECT_EQ(Caption(window->stLetter), QString::number(line.Sensor(1)->letter + 1));
+        // Back to the start for the next case.
+        line.Update(1, Tuned);
+        window->SpeedShown = window->LetterShown = false;
+        ASSERT_TRUE(WaitFor([&] { return sensorRecord->speed == 1 && sensorRecord->letter == 2; }));
+    }
+    EXPECT_TRUE(fake.boxes.shown.empty());
+}
+
+TEST_F(Adjust, AddressDialogAppliesOnEnterAndNothingWhenCancelled)
+{
+    AddSensor(5, 42);
+    OpenSensor(5);
+    int next = 9;
+    for (const auto& c : kLeaveCases) {
+        SCOPED_TRACE(c.name);
+        const int old = sensorRecord->address;
+        line.ClearHeard();
+        AnswerNextDialog([&](QDialog* d) {
+            auto* dialog = static_cast<TfrmNewAddr*>(d);
+            ChooseAndLeave(dialog, dialog->rb[static_cast<size_t>(next)], dialog->btOK, c.how);
+        });
+        window->btChangeAddr->click();
+        const int now = c.confirmed ? next : old;
+        EXPECT_EQ(Writes(), c.confirmed ? std::vector<Bytes>{Frame({static_cast<uint8_t>(old), 0, 0,
+                                                                    static_cast<uint8_t>(next), 0, 0, 0})}
+                                        : std::vector<Bytes>{});
+        EXPECT_EQ(sensorRecord->address, now);
+        EXPECT_EQ(Caption(window->stAddr), QString::number(now));
+        EXPECT_TRUE(line.Sensor(now).has_value());
+        EXPECT_TRUE(occupied[now]);
+        if (c.confirmed)
+            ++next;
+    }
+    EXPECT_TRUE(fake.boxes.shown.empty());
+}
+
+// ---- the busy cursor ----
+
+// Notes, for every request the window thread puts on the line, whether the
+// busy cursor was showing; the poll worker's requests are not its business.
+class CursorWatch : public FrameObserver {
+public:
+    explicit CursorWatch(VELTComPort& port) : port_(port) { port_.SetFrameObserver(this); }
+    ~CursorWatch() override { port_.SetFrameObserver(nullptr); }
+    void OnFrame(const FrameRecord& f) override
+    {
+        if (f.direction != FrameDirection::Sent || QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        const bool busy = cursor && cursor->shape() == Qt::WaitCursor;
+        (busy ? busyFrames : idleFrames).push_back(FrameHex(f));
+    }
+    std::vector<std::string> busyFrames, idleFrames;
+
+private:
+    VELTComPort& port_;
+};
+
+TEST_F(Adjust, BusyCursorShowsDuringEveryExchangeOfTheWindowThread)
+{
+    AddSensor(0, 41);
+    AddSensor(5, 42, Tuned);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } actions[] = {
+        {"automatic search", [&] { window->TimerSearchTimer(); }},
+        {"selection of another sensor", [&] {
+             window->cbAddress->setCurrentIndex(1);
+             window->cbAddressChange(1);
+         }},
+        {"threshold click", [&] {
+             window->btNext2Click();
+             ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+             Click(window->PaintBox1, window->PaintBox1->height() - 2);
+             ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == 5; }));
+         }},
+        {"speed", [&] {
+             AnswerNextDialog([](QDialog* d) { static_cast<TfrmNewSpeed*>(d)->btOK->click(); });
+             window->btSpeed->click();
+         }},
+        {"letter", [&] {
+             AnswerNextDialog([](QDialog* d) { static_cast<TfrmLitera*>(d)->btOK->click(); });
+             window->btLitera->click();
+         }},
+        {"address to 7", [&] {
+             AnswerNextDialog([](QDialog* d) {
+                 auto* dialog = static_cast<TfrmNewAddr*>(d);
+                 dialog->rb[7]->click();
+                 dialog->btOK->click();
+             });
+             window->btChangeAddr->click();
+         }},
+        {"address to 0 and the line back to working speed", [&] {
+             line.RemoveSensor(0);
+             occupied[0] = false;
+             AnswerNextDialog([](QDialog* d) {
+                 auto* dialog = static_cast<TfrmNewAddr*>(d);
+                 dialog->rb[0]->click();
+                 dialog->btOK->click();
+             });
+             window->btChangeAddr->click();
+         }},
+        {"manual search", [&] {
+             window->PrepareManualSearchPanel(3);
+             window->edAddress->setText("0");
+             window->btStartClick();
+         }},
+    };
+    WriteSettings(kAutomaticStart);
+    MakeWindow();
+    window->show();
+    CursorWatch watch(comPort);
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        const size_t before = watch.busyFrames.size();
+        a.act();
+        EXPECT_GT(watch.busyFrames.size(), before) << "no request of the window thread";
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is left busy";
+        EXPECT_EQ(watch.idleFrames, std::vector<std::string>{});
+        watch.idleFrames.clear();
+    }
+    EXPECT_TRUE(fake.boxes.shown.empty());
+}
+
+// ---- an unconfirmed write is told ----
+
+TEST_F(Adjust, UnconfirmedWriteIsToldInTheStatusBarInEveryLanguage)
+{
+    AddSensor(1, 41, Tuned);
+    OpenSensor(1);
+    const QString news = window->StatusBar1->PanelText(4);
+    const struct {
+        int language;
+        QString text;
+    } cases[] = {
+        {0, "The sensor did not confirm the change."},
+        {1, "The sensor did not confirm the change."},
+        {2, "Der Sensor hat die Änderung nicht bestätigt."},
+        {3, "Le capteur n'a pas confirmé la modification."},
+        {4, "Detektor změnu nepotvrdil."},
+    };
+    int step = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        window->ApplyLanguage(c.language);
+        const QString languageNews = window->StatusBar1->PanelText(4);
+        // The sensor answers without taking the change: told, no box.
+        line.Update(1, [](SimSensor& s) { s.fault = veltsim::Fault::NoEcho; });
+        line.ClearHeard();
+        Click(window->PaintBox1, window->PaintBox1->height() - 2);
+        ASSERT_TRUE(WaitForWrites(1));
+        ASSERT_TRUE(WaitFor([&] { return window->StatusBar1->PanelText(4) == c.text; }));
+        EXPECT_EQ(sensorRecord->thresholdStep, step);
+        EXPECT_TRUE(fake.boxes.shown.empty());
+        // Taken the next time: the panel has its news again.
+        line.Update(1, [](SimSensor& s) { s.fault = veltsim::Fault::None; });
+        line.ClearHeard();
+        Click(window->PaintBox1, window->PaintBox1->height() - 2);
+        ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == step + 1; }));
+        EXPECT_EQ(window->StatusBar1->PanelText(4), languageNews);
+        ++step;
+        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+    }
+    window->ApplyLanguage(0);
+    EXPECT_EQ(window->StatusBar1->PanelText(4), news);
 }
 
 } // namespace

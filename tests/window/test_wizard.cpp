@@ -3,6 +3,7 @@
 // alignment page, the question when the window closes in alignment mode, the
 // language changes on the way and a sensor that stops answering.
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTest>
 #include <cstdlib>
 
@@ -10,6 +11,8 @@
 #include "adjust/Addressform.h"
 #include "adjust/Literaform.h"
 #include "adjust/Speedform.h"
+#include "monitor/Levels.h"
+#include "platform/Application.h"
 #include "platform/Colors.h"
 #include "sim/SimLine.h"
 #include "ui/Language.h"
@@ -421,6 +424,91 @@ TEST_F(Wizard, ClosingAsksInTheWizardsAlignmentStepAndAfterAFailedReturn)
     EXPECT_EQ(fake.boxes.Questions(), QStringList{msgAskNormalMode});
     EXPECT_EQ(fake.boxes.Messages(), QStringList{msgConnectionFailed});
     EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x19, 0x05}})) << "one attempt";
+}
+
+TEST_F(Wizard, StartFromTheManualSearchScreenShowsTheStateBarAndTheStatusBandAsPolled)
+{
+    AddReceiver(1);
+    FindManually(1);
+    Click(window->btSetupWizard3);
+    ASSERT_EQ(window->WizardStep, 1);
+    // What the user sees at the middle of a bar belongs to that bar.
+    const auto seenIn = [&](QWidget* bar, QWidget* shape) {
+        QWidget* top = window->childAt(shape->mapTo(window.get(), shape->rect().center()));
+        return top && (top == bar || bar->isAncestorOf(top));
+    };
+    EXPECT_TRUE(seenIn(window->sPanel1, window->shState));
+    EXPECT_TRUE(seenIn(window->sPanel4, window->shStatus));
+    EXPECT_FALSE(Shown(window->sPanel17));
+    ASSERT_TRUE(WaitFor([&] { return Caption(window->lbState) == msgNorm; }, 3000));
+    EXPECT_EQ(window->shState->BrushColor(), clGreenNorm);
+
+    // Alignment (step 4) with the sensor in alarm and a weak level.
+    const int weak = 20;
+    ASSERT_EQ(BandOfLevel(weak), LevelBand::BelowMin);
+    for (int i = 0; i < 3; ++i)
+        Click(window->btNextStep);
+    ASSERT_EQ(window->WizardStep, 4);
+    line.Update(1, [&](veltsim::SimSensor& s) {
+        s.alarm = true;
+        s.receivedLevel = weak;
+    });
+    ASSERT_TRUE(WaitFor([&] { return Caption(window->lbState) == msgAlarm; }, 3000));
+    EXPECT_EQ(window->shState->BrushColor(), clRed);
+    ASSERT_TRUE(WaitFor([&] { return Caption(window->lbStatus) == msgSignalBelowMin; }, 3000));
+    EXPECT_EQ(window->shStatus->BrushColor(), clRed);
+    EXPECT_TRUE(seenIn(window->sPanel1, window->shState));
+    EXPECT_TRUE(seenIn(window->sPanel4, window->shStatus));
+    EXPECT_TRUE(Shown(window->PanelUst));
+}
+
+TEST_F(Wizard, CloseQuestionDefaultsToYesUnderTheTitleWithButtonsInTheLanguageShown)
+{
+    struct Case {
+        int language;
+        const char* flag;
+        QString yes, no;
+    } const cases[] = {
+        {0, "image/28flag_great_britain.bmp", "Yes", "No"},
+        {2, "image/28flag_germany.bmp", "Ja", "Nein"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        window.reset();
+        StaticStart();
+        line.RemoveSensor(1);
+        AddReceiver(1);
+        FindManually(1);
+        window->SelectLanguage(c.language, c.flag);
+        Click(window->btNext3);
+        Click(window->btARU);
+        ASSERT_EQ(line.Sensor(1)->mode, 1);
+
+        // The real question box; Enter takes its default button.
+        QString title, text, defaultButton, yes, no;
+        AnswerNextDialog([&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_TRUE(box);
+            title = box->windowTitle();
+            text = box->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            yes = box->button(QMessageBox::Yes)->text();
+            no = box->button(QMessageBox::No)->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        SetMessageBoxes(nullptr);
+        line.ClearHeard();
+        window->close();
+        SetMessageBoxes(&fake.boxes);
+        EXPECT_EQ(title, ApplicationTitle());
+        EXPECT_FALSE(title.isEmpty());
+        EXPECT_EQ(text, msgAskNormalMode);
+        EXPECT_EQ(defaultButton, c.yes);
+        EXPECT_EQ(yes, c.yes);
+        EXPECT_EQ(no, c.no);
+        EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x19, 0x05}}));
+        EXPECT_EQ(line.Sensor(1)->mode, 0);
+    }
 }
 
 TEST_F(Wizard, LanguageChangesOnTheWay)
