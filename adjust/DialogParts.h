@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
+#include <QTimer>
 
 #include "platform/Controls.h"
 
@@ -19,13 +21,32 @@ Kind* Add(QWidget* parent, const QString& name, int l, int t, int w, int h, cons
     return c;
 }
 
+// Keeps a dialog from being minimised: a window manager that offers the
+// button anyway (some draw every button of their title bar) would hide the
+// modal dialog and leave the main window blocked with nothing to click.
+class StayNormal : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowStateChange && dialog && dialog->isMinimized())
+            QTimer::singleShot(0, dialog, [dialog] {
+                dialog->showNormal();
+                dialog->activateWindow();
+            });
+        return false;
+    }
+};
+
 // A fixed client area with a dialog border whose title bar offers only the
-// close button (it cancels, as Escape does), the skinned panel over all of
-// it, and the dialogs' font.
+// close button (it cancels, as Escape does) and that cannot be minimised,
+// the skinned panel over all of it, and the dialogs' font.
 inline TsPanel* PrepareDialog(QDialog* dialog, const char* name, int width, int height)
 {
     dialog->setObjectName(name);
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->installEventFilter(new StayNormal(dialog));
     dialog->setFixedSize(width, height);
     SetSkinSection(dialog, "FORM");
     QFont font("DejaVu Sans");

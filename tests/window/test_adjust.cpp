@@ -683,6 +683,9 @@ void ChooseAndLeave(QDialog* dialog, QAbstractButton* choice, QAbstractButton* o
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());   // a fixed border
+    // A window manager that minimises it anyway gets it back at once.
+    dialog->showMinimized();
+    EXPECT_TRUE(WaitFor([&] { return !dialog->isMinimized() && dialog->isVisible(); }));
     choice->click();
     switch (how) {
     case Leave::Escape:
