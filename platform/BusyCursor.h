@@ -1,8 +1,8 @@
 // BusyCursor: the wait cursor over every window of the program while a
 // handler holds the window thread in an exchange with the line (a write, an
-// address change, a search). The window does not repaint meanwhile, so the
-// cursor is handed to the window system at once rather than at the next turn
-// of the event loop. Guards may nest; the last one gone restores the cursor.
+// address change, a search). The platform hands the cursor to the window
+// system at once; no events are processed here, so nothing else runs inside
+// the handler. Guards may nest; the last one gone restores the cursor.
 // Window thread only.
 #pragma once
 
@@ -15,12 +15,10 @@ public:
     BusyCursor()
     {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        QGuiApplication::sync();
     }
     ~BusyCursor()
     {
         QGuiApplication::restoreOverrideCursor();
-        QGuiApplication::sync();
     }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;

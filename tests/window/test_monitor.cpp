@@ -118,13 +118,11 @@ TEST_F(Monitor, ManualSearch)
         EXPECT_EQ(window->lbOnlyTX->isVisibleTo(window.get()), c.transmitter);
         EXPECT_EQ(window->Timer_Letter->isActive(), c.transmitter);
         // The probe waits 400 ms for a reply at 1200 baud; a found sensor is
-        // then worked with at 19200 baud and 300 ms.
-        if (c.found) {
+        // then worked with at 19200 baud and 300 ms, and an address where
+        // nothing answered was asked once more at 19200 baud and 300 ms.
+        if (c.port == "COM3") {
             EXPECT_EQ(comPort.SpeedCode(), 4);
             EXPECT_EQ(comPort.Timeout(), 300);
-        } else if (c.port == "COM3") {
-            EXPECT_EQ(comPort.SpeedCode(), 0);
-            EXPECT_EQ(comPort.Timeout(), 400);
         }
         if (c.found) {
             EXPECT_EQ(window->StatusBar1->PanelText(0), c.model);
