@@ -587,9 +587,10 @@ int YIn(const QWidget* target, const QWidget* source, int y)
 
 class AdjustClicks : public Adjust {
 protected:
-    // Clicks 5 px below the slider, then 5 px above it, each in the click
-    // area of that slider's scale; the first must send one step down the
-    // scale, the second the step back.
+    // Clicks 5 px below the slider, then 5 px above it, and the same beside
+    // its arrow (the middle of its height), each in the click area of that
+    // slider's scale; each click below must send one step down the scale,
+    // each click above the step back.
     void ExpectClicksBelowAndAboveTheSlider(TImage* slider, TPaintBox* box)
     {
         ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
@@ -601,6 +602,8 @@ protected:
         } clicks[] = {
             {"5 px below the slider", slider->height() - 1 + 5, step + 1},
             {"5 px above the slider", -5, step},
+            {"5 px below the arrow", slider->height() / 2 + 5, step + 1},
+            {"5 px above the arrow", slider->height() / 2 - 5, step},
         };
         for (const auto& c : clicks) {
             SCOPED_TRACE(c.where);
