@@ -834,6 +834,8 @@ TEST_F(Adjust, BusyCursorShowsDuringEveryExchangeOfTheWindowThread)
              window->btChangeAddr->click();
          }},
         {"address to 0 and the line back to working speed", [&] {
+             // Number 0 is free once its sensor has left the line (the
+             // window would learn that from a new search).
              line.RemoveSensor(0);
              occupied[0] = false;
              AnswerNextDialog([](QDialog* d) {
