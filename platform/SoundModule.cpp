@@ -36,13 +36,14 @@ extern "C" Q_DECL_EXPORT SoundPlayer* veltCreateSoundPlayer()
 }
 
 // ---------------------------------------------------------------------------
-// The alignment tone: samples from a ToneSynth pulled by a QAudioSink that
+// The alignment tone: samples from a ToneSynth pushed into a QAudioSink that
 // lives on a thread of its own, so that neither the window thread nor a poll
 // ever waits for the sound device.
 
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QIODevice>
+#include <vector>
 #include <QMediaDevices>
 #include <QThread>
 #include <QTimer>
@@ -52,28 +53,10 @@ extern "C" Q_DECL_EXPORT SoundPlayer* veltCreateSoundPlayer()
 
 namespace {
 
-// Hands the synthesiser's samples to the sink as an endless stream.
-class ToneStream : public QIODevice {
-public:
-    explicit ToneStream(ToneSynth& synth) : synth_(synth) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 samples = maxSize / qint64(sizeof(int16_t));
-        synth_.Render(reinterpret_cast<int16_t*>(data), static_cast<size_t>(samples));
-        return samples * qint64(sizeof(int16_t));
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    ToneSynth& synth_;
-};
-
-// Lives on the tone thread: starts the sink when a tone is asked for and
-// lets the device go once the tone has faded out.
+// Lives on the tone thread: starts the sink when a tone is asked for, keeps
+// it fed every few milliseconds (as much as it has room for, so a change of
+// level is heard within its short buffer), and lets the device go once the
+// tone has faded out.
 class ToneOutput : public QObject {
 public:
     ToneOutput(const QAudioDevice& device, const QAudioFormat& format, ToneSynth& synth)
@@ -83,34 +66,54 @@ public:
 
     void Start()
     {
+        stopping_ = false;
         if (!sink_) {
             sink_ = new QAudioSink(device_, format_, this);
-            // About 40 ms of samples ahead: a change of level is heard at once.
-            sink_->setBufferSize(format_.bytesForDuration(40000));
-            stream_ = new ToneStream(synth_);
-            stream_->setParent(this);
+            // About 60 ms of samples ahead of the speaker.
+            sink_->setBufferSize(format_.bytesForDuration(60000));
+            feeder_ = new QTimer(this);
+            feeder_->setTimerType(Qt::PreciseTimer);
+            feeder_->setInterval(10);
+            QObject::connect(feeder_, &QTimer::timeout, this, [this] { Feed(); });
         }
-        if (sink_->state() != QAudio::ActiveState && sink_->state() != QAudio::IdleState)
-            sink_->start(stream_);
+        if (!device_out_) {
+            device_out_ = sink_->start();
+            if (!device_out_)
+                return;
+        }
+        Feed();
+        feeder_->start();
     }
 
-    void StopWhenSilent()
-    {
-        if (!sink_ || sink_->state() == QAudio::StoppedState)
-            return;
-        if (synth_.Silent()) {
-            sink_->stop();
-            return;
-        }
-        QTimer::singleShot(20, this, [this] { StopWhenSilent(); });
-    }
+    void StopWhenSilent() { stopping_ = true; }
 
 private:
+    void Feed()
+    {
+        if (!device_out_)
+            return;
+        if (stopping_ && synth_.Silent()) {
+            feeder_->stop();
+            sink_->stop();
+            device_out_ = nullptr;
+            return;
+        }
+        const qint64 room = sink_->bytesFree() / qint64(sizeof(int16_t));
+        if (room <= 0)
+            return;
+        samples_.resize(static_cast<size_t>(room));
+        synth_.Render(samples_.data(), samples_.size());
+        device_out_->write(reinterpret_cast<const char*>(samples_.data()), room * qint64(sizeof(int16_t)));
+    }
+
     QAudioDevice device_;
     QAudioFormat format_;
     ToneSynth& synth_;
     QAudioSink* sink_ = nullptr;
-    ToneStream* stream_ = nullptr;
+    QIODevice* device_out_ = nullptr;
+    QTimer* feeder_ = nullptr;
+    std::vector<int16_t> samples_;
+    bool stopping_ = false;
 };
 
 class AudioTonePlayer : public TonePlayer {
