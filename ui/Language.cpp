@@ -112,7 +112,8 @@ void TfrmMain::ApplyLanguage(int language)
     frameTexts().lineReply = msgFrameLineReply.toStdString();
     frameTexts().reply = msgFrameReply.toStdString();
     frmFrameLog->ApplyTexts();
-    frmHistory->ApplyTexts();
+    if (frmHistory)   // a history made later takes the texts then
+        frmHistory->ApplyTexts();
 
     StatusBar1->SetPanelText(5, msgBrand);
     StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
