@@ -2,6 +2,7 @@
 // the handlers live in the folders of the subsystems that own them.
 #pragma once
 
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -227,6 +228,10 @@ protected:
 
 private:
     void Compose();
+    // The control of that name: looked up among the main window's own
+    // controls first, which Compose lists, without a search of every child.
+    QWidget* ControlNamed(const QString& name) const;
+    QHash<QString, QWidget*> controlsByName_;
     void ConnectHandlers();
     void AlignControls();
     QTimer* MakeTimer(const char* name, int interval);
