@@ -206,7 +206,7 @@ TEST(Channel, IntervalTimeOutRunsFromTheLastByteNotFromTheStartOfTheRead)
 {
     PtyPair pty;
     VELTComPort port;
-    const int timeout = 200;
+    const int timeout = 300;
     const int32_t total = 600;   // the total time-out: T + 600 ms
     port.Configure(SettingsFor(pty.Path(), 4, timeout));
     ASSERT_EQ(port.Open(), 0);

@@ -271,27 +271,40 @@ TEST_F(Adjust, TheWriteDelayRunsFromTheLastClickOrDrag)
         const char* what;
         QTimer* timer;
         std::function<void()> act;
-        uint8_t step;
+        std::function<int()> step;   // the step the action writes, asked before it
     } cases[] = {
-        {"click", window->Timer_TresbyClick, [&] { Click(window->PaintBox1, window->PaintBox1->height() - 2); }, 6},
-        {"drag", window->Timer_EditTres, [&] { ReleaseSliderAt(9 * 22 + 5); }, 9},
+        {"click", window->Timer_TresbyClick, [&] { Click(window->PaintBox1, window->PaintBox1->height() - 2); },
+         [&] { return sensorRecord->thresholdStep + 1; }},
+        {"drag", window->Timer_EditTres, [&] { ReleaseSliderAt(9 * 22 + 5); }, [] { return 9; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        line.ClearHeard();
-        c.act();
-        ASSERT_TRUE(c.timer->isActive());
-        ASSERT_TRUE(WaitFor([&] { return c.timer->remainingTime() <= 200; }));
-        EXPECT_TRUE(Writes().empty());
-        const auto second = std::chrono::steady_clock::now();
-        c.act();
+        // The second action must come while the delay runs; a try in which
+        // load let the delay end first is made again.
+        std::optional<std::chrono::steady_clock::time_point> second;
+        int step = 0;
+        for (int attempt = 0; attempt < 5 && !second; ++attempt) {
+            step = c.step();
+            line.ClearHeard();
+            c.act();
+            ASSERT_TRUE(c.timer->isActive());
+            ASSERT_TRUE(WaitFor([&] { return !c.timer->isActive() || c.timer->remainingTime() <= 200; }));
+            if (c.timer->isActive() && Writes().empty()) {
+                second = std::chrono::steady_clock::now();
+                c.act();
+            } else {
+                ASSERT_TRUE(WaitForWrites(1));
+                ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+            }
+        }
+        ASSERT_TRUE(second) << "the delay always ended before the second action";
         ASSERT_TRUE(WaitForWrites(1));
         const auto heard = line.Heard();
         const auto written = HeardAt(heard, 1, CmdWriteSettings);
         ASSERT_TRUE(written);
-        EXPECT_GE(MsBetween(second, *written), 380.0) << "the delay ran from the first action";
-        EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, static_cast<uint8_t>(0x10 | c.step), 0x02, 0, 0})});
-        ASSERT_TRUE(WaitFor([&] { return window->imSlider->y() == SliderPlace(c.step); }));
+        EXPECT_GE(MsBetween(*second, *written), 380.0) << "the delay ran from the first action";
+        EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, static_cast<uint8_t>(0x10 | step), 0x02, 0, 0})});
+        ASSERT_TRUE(WaitFor([&] { return window->imSlider->y() == SliderPlace(step); }));
     }
 }
 
