@@ -2,6 +2,7 @@
 // the handlers live in the folders of the subsystems that own them.
 #pragma once
 
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -186,11 +187,15 @@ public:
     void ReturnLineToWorkingSpeedPaused();
 
     // ---- frame log and signal history windows (monitor/Viewers.cpp) ----
-    // Made with the window, hidden; the log follows the channel from then on
-    // and the history takes every good poll. Owned by the window (children).
+    // The log is made with the window, hidden, and follows the channel from
+    // then on. The history is made at its first use (the first good poll, or
+    // its opening), so that its chart costs the start nothing; it then takes
+    // every good poll. Owned by the window (children).
     TfrmFrameLog* frmFrameLog = nullptr;
-    TfrmHistory* frmHistory = nullptr;
+    TfrmHistory* frmHistory = nullptr;   // null until HistoryWindow() made it
+    TfrmHistory* HistoryWindow();        // frmHistory, made hidden if not yet there
     void CreateViewers();
+    void AddViewerKeys(QWidget* owner);
     void sbtFrameLogClick();   // also Ctrl+L
     void sbtHistoryClick();    // also Ctrl+H
 
@@ -222,6 +227,10 @@ protected:
 
 private:
     void Compose();
+    // The control of that name: looked up among the main window's own
+    // controls first, which Compose lists, without a search of every child.
+    QWidget* ControlNamed(const QString& name) const;
+    QHash<QString, QWidget*> controlsByName_;
     void ConnectHandlers();
     void AlignControls();
     QTimer* MakeTimer(const char* name, int interval);

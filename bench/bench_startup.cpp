@@ -6,12 +6,18 @@
 // that accepts connections and never answers (an installer's offline laptop
 // behind a dead proxy): its median less the plain median is the delay the
 // update check adds at worst.
-// Last lines: startup_ratio=X, update_delay_ms=Y
+// Wall-clock figures are noisy on a shared machine; beside them, the
+// instructions each program runs from its start to its first frame, counted
+// by valgrind's callgrind (up to the call of QCoreApplication::quit that
+// follows "shown" in both), give a steady ratio.
+// Last lines: startup_ratio=X, startup_instr_ratio=Z, update_delay_ms=Y
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -67,6 +73,39 @@ int SilentPort(int& fd)
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
         return 0;
     return ntohs(a.sin_port);
+}
+
+// Instructions counted by callgrind from the start of program in dir to its
+// first frame; negative on failure.
+double InstructionsToShown(const QString& program, const QString& dir)
+{
+    QTemporaryDir out;
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELTCONFIG_QUIT_WHEN_SHOWN", "1");
+    env.insert("VELTCONFIG_UPDATE_URL", QString());
+    if (!env.contains("DISPLAY"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start("valgrind", {"--tool=callgrind", "--callgrind-out-file=" + out.filePath("cg.%p"),
+                         "--dump-before=QCoreApplication::quit*", program});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return -1;
+    // The first part ends where the program asks to quit, once its window is shown.
+    QDirIterator parts(out.path(), {"cg.*.1"}, QDir::Files);
+    if (!parts.hasNext())
+        return -1;
+    QFile part(parts.next());
+    if (!part.open(QIODevice::ReadOnly))
+        return -1;
+    while (!part.atEnd()) {
+        const QByteArray line = part.readLine().trimmed();
+        if (line.startsWith("summary:"))
+            return line.mid(8).trimmed().toDouble();
+    }
+    return -1;
 }
 
 } // namespace
@@ -125,6 +164,23 @@ int main(int argc, char** argv)
     const double s = Median(silent);
     std::printf("veltconfig with a silent update server: %.1f ms (median of %d)\n", s, silentRuns);
     std::printf("startup_ratio=%.3f\n", a / b);
+    if (QStandardPaths::findExecutable("valgrind").isEmpty()) {
+        std::printf("startup_instr_ratio=unavailable (valgrind is not installed)\n");
+    } else {
+        std::vector<double> appIr, baseIr;
+        for (int i = 0; i < 3; ++i) {
+            appIr.push_back(InstructionsToShown(veltconfig, dir.path()));
+            baseIr.push_back(InstructionsToShown(bare, dir.path()));
+        }
+        const double ai = Median(appIr), bi = Median(baseIr);
+        if (ai <= 0 || bi <= 0) {
+            std::fprintf(stderr, "bench_startup: callgrind did not count a start\n");
+            return 1;
+        }
+        std::printf("instructions to the first frame: veltconfig %.1f M, bare Qt window %.1f M (callgrind, median of 3)\n",
+                    ai / 1e6, bi / 1e6);
+        std::printf("startup_instr_ratio=%.3f\n", ai / bi);
+    }
     std::printf("update_delay_ms=%.0f\n", s - a);
     return 0;
 }

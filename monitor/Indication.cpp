@@ -23,7 +23,7 @@ void TfrmMain::ShowPollResult()
 {
     VELTDORSA1& r = *sensorRecord;
     pollWorker->PollFailureCount = 0;
-    frmHistory->AddPoll(r);
+    HistoryWindow()->AddPoll(r);
 
     // State bar.
     if (r.alarm == 0) {

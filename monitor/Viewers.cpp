@@ -1,5 +1,6 @@
-// The frame log and signal history windows of the main window: made hidden
-// with it, opened by their top-bar buttons and by Ctrl+L and Ctrl+H.
+// The frame log and signal history windows of the main window: the log made
+// hidden with it, the history at its first use; opened by their top-bar
+// buttons and by Ctrl+L and Ctrl+H.
 #include <QShortcut>
 #include <QTimer>
 
@@ -18,34 +19,47 @@ void Present(QWidget* window)
 }
 } // namespace
 
+// Ctrl+L and Ctrl+H in owner open the frame log and the history.
+void TfrmMain::AddViewerKeys(QWidget* owner)
+{
+    auto* log = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), owner);
+    connect(log, &QShortcut::activated, this, [this] { sbtFrameLogClick(); });
+    auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), owner);
+    connect(history, &QShortcut::activated, this, [this] { sbtHistoryClick(); });
+}
+
 void TfrmMain::CreateViewers()
 {
     frmFrameLog = new TfrmFrameLog(comPort, this);
-    frmHistory = new TfrmHistory(this);
     connect(sbtFrameLog, &QAbstractButton::clicked, this, [this] { sbtFrameLogClick(); });
     connect(sbtHistory, &QAbstractButton::clicked, this, [this] { sbtHistoryClick(); });
     // The keys work in the main window and in both tool windows.
-    for (QWidget* owner : {static_cast<QWidget*>(this), static_cast<QWidget*>(frmFrameLog),
-                           static_cast<QWidget*>(frmHistory)}) {
-        auto* log = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), owner);
-        connect(log, &QShortcut::activated, this, [this] { sbtFrameLogClick(); });
-        auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), owner);
-        connect(history, &QShortcut::activated, this, [this] { sbtHistoryClick(); });
-    }
+    AddViewerKeys(this);
+    AddViewerKeys(frmFrameLog);
     // VELTCONFIG_VIEWERS="framelog,history" opens them with the window, as a
     // standing watch (and for the monitoring benchmark).
     const QStringList open = qEnvironmentVariable("VELTCONFIG_VIEWERS").split(',', Qt::SkipEmptyParts);
     if (!open.isEmpty())
         QTimer::singleShot(0, this, [this, open] {
             // Beside the main window, without taking its focus.
-            for (auto [name, viewer] : {std::pair<QString, QWidget*>{QStringLiteral("framelog"), frmFrameLog},
-                                        std::pair<QString, QWidget*>{QStringLiteral("history"), frmHistory}})
+            for (const QString& name : {QStringLiteral("framelog"), QStringLiteral("history")})
                 if (open.contains(name)) {
+                    QWidget* viewer = name == QLatin1String("framelog") ? static_cast<QWidget*>(frmFrameLog)
+                                                                        : HistoryWindow();
                     viewer->setAttribute(Qt::WA_ShowWithoutActivating);
                     viewer->show();
                     viewer->setAttribute(Qt::WA_ShowWithoutActivating, false);
                 }
         });
+}
+
+TfrmHistory* TfrmMain::HistoryWindow()
+{
+    if (!frmHistory) {
+        frmHistory = new TfrmHistory(this);
+        AddViewerKeys(frmHistory);
+    }
+    return frmHistory;
 }
 
 void TfrmMain::sbtFrameLogClick()
@@ -57,5 +71,5 @@ void TfrmMain::sbtFrameLogClick()
 void TfrmMain::sbtHistoryClick()
 {
     CloseLanguagePanel();
-    Present(frmHistory);
+    Present(HistoryWindow());
 }

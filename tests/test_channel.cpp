@@ -2,6 +2,8 @@
 // time-outs, closed and vanished devices, exclusivity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -193,6 +195,56 @@ TEST(Channel, BytesTricklingInWithinTheIntervalAreAllCollected)
     EXPECT_EQ(length, 8);
     EXPECT_EQ(reply[7], 8);
     sender.get();
+}
+
+// The interval time-out runs from the last byte that came, not from the
+// start of the read: a long reply whose bytes come well within T of each
+// other is taken whole even when it ends later than T after the read began.
+// Only the sender's own gaps could break the reply; a try in which load made
+// one of them longer than half of T proves nothing and is made again.
+TEST(Channel, IntervalTimeOutRunsFromTheLastByteNotFromTheStartOfTheRead)
+{
+    PtyPair pty;
+    VELTComPort port;
+    const int timeout = 300;
+    const int32_t total = 600;   // the total time-out: T + 600 ms
+    port.Configure(SettingsFor(pty.Path(), 4, timeout));
+    ASSERT_EQ(port.Open(), 0);
+
+    bool judged = false;
+    for (int attempt = 0; attempt < 5 && !judged; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::atomic<bool> reading{false};
+        auto reader = std::async(std::launch::async, [&] {
+            std::vector<uint8_t> reply(static_cast<size_t>(total));
+            int32_t length = total;
+            reading = true;
+            const int32_t r = port.Read(reply.data(), length);
+            return std::make_pair(r, length);
+        });
+        while (!reading)
+            std::this_thread::yield();
+        // One byte every 40 ms until well past T after the read began, then the rest at once.
+        const auto begun = Clock::now();
+        auto last = begun;
+        long longestGap = 0;
+        int sent = 0;
+        while (Clock::now() - begun < milliseconds(timeout + 100)) {
+            std::this_thread::sleep_for(milliseconds(40));
+            pty.Send({static_cast<uint8_t>(sent++)});
+            longestGap = std::max(longestGap, ElapsedMs(last));
+            last = Clock::now();
+        }
+        pty.Send(std::vector<uint8_t>(static_cast<size_t>(total - sent), 0x55));
+        longestGap = std::max(longestGap, ElapsedMs(last));
+        const auto [result, length] = reader.get();
+        if (longestGap > timeout / 2)
+            continue;   // the sender was held up: not a fair try
+        judged = true;
+        EXPECT_EQ(result, 0) << "the read gave up after " << length << " of " << total << " bytes";
+        EXPECT_EQ(length, total);
+    }
+    EXPECT_TRUE(judged) << "the sender never kept its 40 ms rhythm";
 }
 
 TEST(Channel, UnpluggedDeviceFailsAReadAtOnce)

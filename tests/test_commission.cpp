@@ -534,6 +534,61 @@ TEST_F(Commission, RestoreRefusesWhatIsNotABackupBeforeSendingAnything)
     EXPECT_EQ(line.Sensor(1)->letter, 3);
 }
 
+TEST_F(Commission, AFullLineOfThirtyTwoSensorsIsBackedUpAndRestored)
+{
+    for (int address = 0; address < 32; ++address) {
+        auto s = Sensor(address, 41);
+        s.thresholdStep = address % 16;
+        s.letter = address % 8;
+        line.AddSensor(s);
+    }
+    const std::string file = dir + "/full.json";
+    Outcome o = Run({"backup", "COM3", "-o", file, "--timeout", kProbeTimeout});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const BackupParse parsed = ParseBackup(ReadAll(file));
+    ASSERT_TRUE(parsed.backup) << parsed.error;
+    ASSERT_EQ(parsed.backup->sensors.size(), 32u);
+    EXPECT_EQ(parsed.backup->sensors[31].address, 31);
+    EXPECT_EQ(parsed.backup->sensors[31].threshold, 15);
+
+    // Sensor 31 drifted: the restore puts it back and leaves the rest alone.
+    line.Update(31, [](SimSensor& s) { s.thresholdStep = 3; });
+    line.ClearHeard();
+    o = Run({"restore", file});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 32u) << o.out << o.err;
+    for (size_t i = 0; i < 32; ++i)
+        EXPECT_EQ(Split(lines[i], '\t')[1], i == 31 ? "restored" : "unchanged") << lines[i];
+    EXPECT_EQ(HeardWrites(), std::vector<Bytes>{Write(31, 0x0F, 0x07)});
+    EXPECT_EQ(line.Sensor(31)->thresholdStep, 15);
+}
+
+TEST_F(Commission, ARefusedSensorAloneMakesARestoreEndWithOne)
+{
+    AddMixedLine();
+    Backup b;
+    b.port = "COM3";
+    b.sensors = {{1, 42, "TORVAN-A100", 2, 3, 1, 4, 1, 10, 0},
+                 {7, 17, "", 1, 0, 0, 2, 2, 4, 0}};
+    const std::string file = dir + "/two.json";
+    std::ofstream(file) << BackupToJson(b);
+    // The compatibility receiver at 7 drifted, and the one at 1 was swapped
+    // for another model: 7 is restored, 1 refused, nothing fails.
+    line.Update(7, [](SimSensor& s) { s.thresholdStep = 9; });
+    line.Update(1, [](SimSensor& s) { s.typeCode = 41; s.thresholdStep = 2; });
+    line.ClearHeard();
+    const Outcome o = Run({"restore", file});
+    EXPECT_EQ(o.status, 1) << o.out << o.err;
+    const auto lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 2u) << o.out;
+    EXPECT_EQ(Split(lines[0], '\t')[1], "refused") << lines[0];
+    EXPECT_EQ(Split(lines[1], '\t')[1], "restored") << lines[1];
+    EXPECT_EQ(HeardWrites(), std::vector<Bytes>{Write(7, 0x24, 0x81)});
+    EXPECT_EQ(line.Sensor(7)->thresholdStep, 4);
+    EXPECT_EQ(line.Sensor(1)->thresholdStep, 2);
+}
+
 // ---- report ----
 
 TEST_F(Commission, ReportCsvHoldsOneCorrectRowPerSensor)
@@ -795,6 +850,21 @@ TEST(BackupDocument, DamagedDocumentsAreRefusedWithTheirReason)
     for (int i = 0; i < 512; ++i)
         binary += static_cast<char>((i * 37) & 0xFF);
     EXPECT_FALSE(ParseBackup(binary).backup);
+}
+
+TEST(BackupDocument, ALineHoldsAtMostThirtyTwoSensors)
+{
+    Backup b = OneSensorBackup();
+    b.sensors.clear();
+    for (int address = 0; address < 32; ++address)
+        b.sensors.push_back({address, 41, "TORVAN-A50", 1, 0, 1, 1 + address % 8, 0, address % 16, 0});
+    const BackupParse full = ParseBackup(BackupToJson(b));
+    ASSERT_TRUE(full.backup) << full.error;
+    EXPECT_EQ(full.backup->sensors.size(), 32u);
+    b.sensors.push_back(b.sensors.front());
+    const BackupParse over = ParseBackup(BackupToJson(b));
+    EXPECT_FALSE(over.backup);
+    EXPECT_NE(over.error.find("more than 32 sensors"), std::string::npos) << over.error;
 }
 
 // ---- help and progress, in process ----

@@ -3,6 +3,8 @@
 // line heard.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "SimFixture.h"
@@ -286,6 +288,45 @@ TEST_F(SettingsWrite, LineReturnsToWorkingSpeedThroughTheProbingSpeed)
     ReplyData out{};
     EXPECT_EQ(record.Identify(0, out), ResultOk);
     EXPECT_EQ(line.Sensor(0)->baud, 19200);
+}
+
+// The 1200-baud part runs with the line-return time-out of 450 ms whatever
+// the channel's working time-out was: nobody answers the broadcast, so the
+// channel waits that long for a reply before it goes back to 19200 baud. The
+// steps are stamped on this thread, around the exchange; load can only make
+// the span between them longer.
+TEST_F(SettingsWrite, ProbingSpeedPartWaitsTheLineReturnTimeOutNotTheWorkingOne)
+{
+    constexpr int kWorkingTimeout = 60;
+    constexpr int kReturnTimeout = 450;
+    line.AddSensor(Sensor(0, 41, 1200));
+    OpenChannel(4, kWorkingTimeout);
+    PortSettings settings;
+    settings.deviceName = line.DevicePath();
+    settings.speedCode = 4;
+    settings.timeout = kWorkingTimeout;
+
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> slowOpen, fastOpen;   // the waits after each Open
+    LineReturnHooks hooks;
+    hooks.wait = [&](int) {
+        if (!port.IsOpen())
+            return;
+        if (BaudOfSpeedCode(port.SpeedCode()) == 1200)
+            slowOpen = Clock::now();
+        else if (slowOpen && !fastOpen)
+            fastOpen = Clock::now();
+    };
+    ReturnLineToWorkingSpeed(port, settings, record, hooks);
+
+    ASSERT_TRUE(slowOpen && fastOpen);
+    const auto heard = line.Heard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].baud, 1200);
+    EXPECT_GE(heard[0].at, *slowOpen);
+    EXPECT_LE(heard[0].at, *fastOpen);
+    const double spanMs = std::chrono::duration<double, std::milli>(*fastOpen - *slowOpen).count();
+    EXPECT_GE(spanMs, kReturnTimeout) << "the broadcast's reply was waited for with a shorter time-out";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <vector>
 
 #include "SimFixture.h"
 #include "monitor/Testthread.h"
@@ -154,6 +156,102 @@ TEST_F(Worker, PausesFiftyMillisecondsBetweenPolls)
     // some gaps longer, but not the usual one (a pause of 100 ms would make
     // every gap at least 108 ms).
     EXPECT_LT(gaps[gaps.size() / 2], 100.0);
+}
+
+// The gaps between the status requests the line heard, in ms.
+std::vector<double> PollGaps(const veltsim::SimLine& line)
+{
+    std::vector<std::chrono::steady_clock::time_point> heardAt;
+    for (const auto& f : line.Heard())
+        if (f.baud == 19200 && f.bytes.size() == 8 && f.bytes[0] == 1 && f.bytes[1] == 2 && f.bytes[2] == 3)
+            heardAt.push_back(f.at);
+    std::vector<double> gaps;
+    for (size_t i = 1; i < heardAt.size(); ++i)
+        gaps.push_back(std::chrono::duration<double, std::milli>(heardAt[i] - heardAt[i - 1]).count());
+    return gaps;
+}
+
+TEST_F(Worker, TheShortestGapBetweenPollsIsTheReplyAndFiftyMilliseconds)
+{
+    // Load can only stretch a gap, never shorten it: the shortest gap the
+    // line heard is the worker's own rhythm, the reply's 8.3 ms of line time
+    // and the pause. With a pause of 50 ms some gap comes below 70 ms soon;
+    // a pause of 60 ms or more would keep every gap above 68 ms for good.
+    TReqInfoThread worker(slot, view, &context);
+    worker.Start();
+    const auto shortest = [&] {
+        const auto gaps = PollGaps(line);
+        return gaps.empty() ? 1e9 : *std::min_element(gaps.begin(), gaps.end());
+    };
+    const bool seen = PumpUntil([&] { return shortest() < 66.0; }, 20000);
+    EXPECT_TRUE(seen) << "shortest gap " << shortest() << " ms in " << PollGaps(line).size() << " gaps";
+    EXPECT_GE(shortest(), 58.0);
+}
+
+// Records every status reply (or its failure) the link read, with the
+// request's argument (1: the received level asked for).
+struct StatusReplies : FrameObserver {
+    void OnFrame(const FrameRecord& f) override
+    {
+        if (f.direction != FrameDirection::Received || f.command != CmdQuery || f.sub != SubStatus)
+            return;
+        std::lock_guard lock(mutex);
+        polls.push_back({f.arg, f.result == ResultOk});
+    }
+    struct Poll { int arg; bool good; };
+    std::vector<Poll> Polls()
+    {
+        std::lock_guard lock(mutex);
+        return polls;
+    }
+    std::mutex mutex;
+    std::vector<Poll> polls;
+};
+
+TEST_F(Worker, TheLevelIsAskedAfterEveryTenthGoodPollFailedOnesNotCounted)
+{
+    OpenChannel(4, 80);   // a failure costs one time-out on the next poll
+    StatusReplies replies;
+    port.SetFrameObserver(&replies);
+    TReqInfoThread worker(slot, view, &context);
+    worker.Start();
+    // Two polls of every seven fail with a bad check byte, wherever they fall
+    // against the level requests.
+    size_t toggledAt = 0;
+    bool failing = false;
+    const auto levelRequests = [&] {
+        const auto polls = replies.Polls();
+        return std::count_if(polls.begin(), polls.end(), [](const StatusReplies::Poll& p) { return p.arg == 1; });
+    };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const size_t n = replies.Polls().size();
+            if (n >= toggledAt + (failing ? 2 : 5)) {
+                failing = !failing;
+                toggledAt = n;
+                line.Update(1, [&](veltsim::SimSensor& s) { s.fault = failing ? veltsim::Fault::BadCheck : veltsim::Fault::None; });
+            }
+            return levelRequests() >= 4;
+        },
+        30000));
+    port.SetFrameObserver(nullptr);
+
+    // Good replies since the start or since the last level request (that one
+    // included): the level is asked exactly when they reach ten.
+    int good = 0, failed = 0, levels = 0;
+    const auto polls = replies.Polls();
+    for (size_t i = 0; i < polls.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "poll " << i);
+        EXPECT_EQ(polls[i].arg, good >= 10 ? 1 : 0) << good << " good polls before it";
+        if (polls[i].arg == 1) {
+            good = 0;
+            ++levels;
+        }
+        good += polls[i].good ? 1 : 0;
+        failed += polls[i].good ? 0 : 1;
+    }
+    EXPECT_GE(levels, 4);
+    EXPECT_GE(failed, 4);
 }
 
 } // namespace

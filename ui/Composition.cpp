@@ -151,7 +151,7 @@ void TfrmMain::Compose()
     setMinimumSize(DesignClientWidth, DesignClientHeight);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    QHash<QString, QWidget*> byName;
+    QHash<QString, QWidget*>& byName = controlsByName_;
     byName.insert("form", this);
 #define VELT_CREATE_CONTROL(Kind, name, parentName, l, t, w, h, visible, caption) \
     name = Make<Kind>(byName.value(#parentName));                                 \
@@ -292,17 +292,24 @@ void TfrmMain::Compose()
     // Pictures and glyphs, read when first shown; a missing data file leaves
     // the control plain.
     for (const auto& p : kPictures)
-        if (auto* control = findChild<QWidget*>(p.control))
+        if (auto* control = ControlNamed(p.control))
             new PictureOnShow(control, p.file);
     for (const auto& g : kGlyphs)
-        if (auto* control = findChild<QWidget*>(g.control))
+        if (auto* control = ControlNamed(g.control))
             new PictureOnShow(control, g.file);
     for (const auto& h : kHints)
-        if (auto* w = findChild<QWidget*>(h[0]))
+        if (auto* w = ControlNamed(h[0]))
             w->setToolTip(QString::fromUtf8(h[1]));
     for (const char* name : kHoverButtons)
-        if (auto* button = findChild<QAbstractButton*>(name))
+        if (auto* button = qobject_cast<QAbstractButton*>(ControlNamed(name)))
             HoverSkin::Attach(button);
+}
+
+QWidget* TfrmMain::ControlNamed(const QString& name) const
+{
+    if (QWidget* control = controlsByName_.value(name); control && control != this)
+        return control;
+    return findChild<QWidget*>(name);
 }
 
 QStringList WindowPictureFiles()

@@ -73,11 +73,11 @@ void TfrmMain::ApplyLanguage(int language)
         const QString text = QString::fromUtf8(row.text[set]);
         if (QString(row.key) == "TfrmMain")
             setWindowTitle(text);
-        else if (auto* control = findChild<QWidget*>(row.key))
+        else if (auto* control = ControlNamed(row.key))
             SetCaption(control, text);
     }
     for (const auto& copy : kCaptionCopies)
-        SetCaption(findChild<QWidget*>(copy[0]), Caption(findChild<QWidget*>(copy[1])));
+        SetCaption(ControlNamed(copy[0]), Caption(ControlNamed(copy[1])));
     SetCaption(lbAddr2, msgNumber);
     SetCaption(lbStepAddr2, msgNumber);
     SetCaption(sLabel2, msgStepSensitivity);
@@ -112,7 +112,8 @@ void TfrmMain::ApplyLanguage(int language)
     frameTexts().lineReply = msgFrameLineReply.toStdString();
     frameTexts().reply = msgFrameReply.toStdString();
     frmFrameLog->ApplyTexts();
-    frmHistory->ApplyTexts();
+    if (frmHistory)   // a history made later takes the texts then
+        frmHistory->ApplyTexts();
 
     StatusBar1->SetPanelText(5, msgBrand);
     StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);

@@ -260,6 +260,71 @@ TEST_F(Adjust, ClicksMoveOneStepFromTheSensorsStep)
     EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x15, 0x02, 0, 0})});
 }
 
+// The write waits 400 ms after the last click or drag, not the first: a
+// second action half-way through the delay starts it again. The second
+// action's time is taken here before it is made, the write's time by the
+// line as it heard it, so load can only make the measured delay longer
+// (a coarse timer may fire up to 5 % early).
+TEST_F(Adjust, TheWriteDelayRunsFromTheLastClickOrDrag)
+{
+    AddSensor(1, 42, [](SimSensor& s) { Tuned(s); s.thresholdStep = 5; });
+    OpenSensor(1);
+    struct Case {
+        const char* what;
+        QTimer* timer;
+        std::function<void()> act;
+        std::function<int()> step;   // the step the action writes, asked before it
+    } cases[] = {
+        {"click", window->Timer_TresbyClick, [&] { Click(window->PaintBox1, window->PaintBox1->height() - 2); },
+         [&] { return sensorRecord->thresholdStep + 1; }},
+        {"drag", window->Timer_EditTres, [&] { ReleaseSliderAt(9 * 22 + 5); }, [] { return 9; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The second action must come while the delay runs; a try in which
+        // load let the delay end first is made again.
+        std::optional<std::chrono::steady_clock::time_point> second;
+        int step = 0;
+        for (int attempt = 0; attempt < 5 && !second; ++attempt) {
+            step = c.step();
+            line.ClearHeard();
+            c.act();
+            ASSERT_TRUE(c.timer->isActive());
+            ASSERT_TRUE(WaitFor([&] { return !c.timer->isActive() || c.timer->remainingTime() <= 200; }));
+            if (c.timer->isActive() && Writes().empty()) {
+                second = std::chrono::steady_clock::now();
+                c.act();
+            } else {
+                ASSERT_TRUE(WaitForWrites(1));
+                ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+            }
+        }
+        ASSERT_TRUE(second) << "the delay always ended before the second action";
+        ASSERT_TRUE(WaitForWrites(1));
+        const auto heard = line.Heard();
+        const auto written = HeardAt(heard, 1, CmdWriteSettings);
+        ASSERT_TRUE(written);
+        EXPECT_GE(MsBetween(*second, *written), 380.0) << "the delay ran from the first action";
+        EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, static_cast<uint8_t>(0x10 | step), 0x02, 0, 0})});
+        ASSERT_TRUE(WaitFor([&] { return window->imSlider->y() == SliderPlace(step); }));
+    }
+}
+
+// A gauge taller than the sixteen steps (another size than the design's):
+// a slider let go at its bottom stands for step 15, the last there is.
+TEST_F(Adjust, ASliderBelowTheLastStepOfATallGaugeWritesStepFifteen)
+{
+    AddSensor(1, 42, Tuned);
+    OpenSensor(1);
+    window->cZone1->resize(window->cZone1->width(), 16 * 22 + 150);
+    line.ClearHeard();
+    Drag(window->imSlider, 400);
+    EXPECT_EQ(window->imSlider->y() + window->imSlider->height(), window->cZone1->y() + window->cZone1->height());
+    ASSERT_TRUE(WaitForWrites(1));
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x1F, 0x02, 0, 0})});
+    EXPECT_EQ(line.Sensor(1)->thresholdStep, 15);
+}
+
 TEST_F(Adjust, ClicksBeyondTheEndsSendNothing)
 {
     struct Case {

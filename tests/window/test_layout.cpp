@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "monitor/Levels.h"
 
 namespace {
 
@@ -205,6 +206,71 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
     }
 }
 
+// The wizard's step cards (all 320 × 213, centred in the wizard's right
+// part): each control's place from the card rules, in every language and
+// both sizes.
+TEST_F(Layout, WizardCardsInEveryLanguage)
+{
+    for (const bool max : {false, true}) {
+        for (int language = 0; language <= 4; ++language) {
+            SCOPED_TRACE(testing::Message() << "language " << language << (max ? " maximised" : " design size"));
+            Start(language, max);
+            if (HasFatalFailure())
+                return;
+            const int cardW = 320, cardH = 213, buttonH = 30, secondH = 30;
+            const int columnH = window->height() - 19 - 46 - 46;
+            const int third = Pm(columnH, 310) / 3;   // of the first card of the side columns
+            const int listT = (cardH - third - W("cbAddress")->height()) / 2 + 5;
+            const int captionT = listT + 4;
+            const int buttonT = Pm(cardH, 830) - buttonH;
+            const int secondT = cardH - secondH - (third - secondH) / 2 - 10;
+            const int figureRight = Pm(cardW, 800), speedRight = Pm(cardW, 850);
+            const int rxW = W("stStepRxPower")->width(), speedW = W("stStepSpeed")->width();
+            const int unitH = W("lbStepSpeed3")->height(), speedH = W("stStepSpeed")->height();
+            auto centred = [&](const char* name) { return (cardW - W(name)->width()) / 2; };
+
+            const Place places[] = {
+                // The list of sensors.
+                {"cbStepAddress", 'T', listT}, {"cbStepAddress", 'L', 150},
+                {"lbStepAddress", 'T', captionT}, {"lbStepAddress", 'L', (150 - W("lbStepAddress")->width()) / 2 + 8},
+                {"lbStepAddress2", 'T', secondT}, {"lbStepAddress2", 'L', centred("lbStepAddress2")},
+                // The received power.
+                {"stStepRxPower", 'T', listT}, {"stStepRxPower", 'L', figureRight - rxW},
+                {"lbStepRxPower", 'T', captionT}, {"lbStepRxPower", 'L', Pm(cardW, 200)},
+                {"lbStepRxPower2", 'T', secondT}, {"lbStepRxPower2", 'L', centred("lbStepRxPower2")},
+                // The letter.
+                {"stStepLetter", 'T', listT}, {"stStepLetter", 'L', figureRight - W("stStepLetter")->width()},
+                {"lbStepLetter", 'T', captionT - (language == 2 || language == 3 ? 10 : 0)},
+                {"lbStepLetter", 'L', Pm(cardW, 200) - (language == 3 ? 35 : 0)},
+                {"lbStepLetter2", 'T', secondT}, {"lbStepLetter2", 'L', centred("lbStepLetter2")},
+                {"btStepLetter", 'T', buttonT}, {"btStepLetter", 'L', centred("btStepLetter")},
+                // The crossing speed: the figure's right edge at 85 %, its unit beside it.
+                {"stStepSpeed", 'T', captionT}, {"stStepSpeed", 'L', speedRight - speedW},
+                {"lbStepSpeed3", 'L', speedRight + 5}, {"lbStepSpeed3", 'T', captionT + (speedH - unitH) / 2},
+                {"lbStepSpeed", 'T', listT - (language == 3 || language == 4 ? 20 : 0)},
+                {"lbStepSpeed2", 'L', centred("lbStepSpeed2")},
+                {"btStepSpeed", 'T', buttonT}, {"btStepSpeed", 'L', centred("btStepSpeed")},
+                // The logical number.
+                {"edStepAddr", 'T', listT}, {"edStepAddr", 'L', figureRight - rxW},
+                {"lbStepAddr2", 'T', listT + 2}, {"lbStepAddr2", 'L', Pm(cardW, 50)},
+                {"lbStepAddr", 'L', centred("lbStepAddr")},
+                {"btStepChangeAddr", 'T', buttonT}, {"btStepChangeAddr", 'L', centred("btStepChangeAddr")},
+                {"btStepOk", 'T', buttonT}, {"btStepCancel", 'T', buttonT},
+            };
+            for (const Place& p : places) {
+                if (const QWidget* w = W(p.control)) {
+                    EXPECT_EQ(Coordinate(w, p.what), p.expected) << p.control << " " << p.what;
+                }
+            }
+            if (language == 2) {
+                EXPECT_EQ(W("lbStepSpeed")->x(), Pm(cardW, 20));
+            }
+            window.reset();
+            sensorRecord.reset();
+        }
+    }
+}
+
 TEST_F(Layout, LevelBarsStandSideBySideWithTheirBottomsInOneLine)
 {
     for (const bool max : {false, true}) {
@@ -327,6 +393,40 @@ TEST_F(Layout, EveryVisibleCaptionFitsInEveryTextSetAndSize)
             // The alignment page.
             window->ShowAlignmentPage();
             ExpectAllReadable(window.get(), where + ", alignment page");
+            window.reset();
+            sensorRecord.reset();
+        }
+    }
+}
+
+// The wizard's step cards as the wizard shows them, one at a time, with the
+// longest figures they take: every caption readable whole.
+TEST_F(Layout, WizardCardCaptionsFitInEveryTextSetAndSize)
+{
+    for (const bool max : {false, true}) {
+        for (int language = 0; language <= 4; ++language) {
+            const std::string where = "language " + std::to_string(language) + (max ? ", maximised" : "");
+            Start(language, max);
+            if (HasFatalFailure())
+                return;
+            window->sPanel17->hide();
+            window->PanelSetup->show();
+            QWidget* const cards[] = {window->PanelAddress, window->PanelLetter, window->PanelSpeed,
+                                      window->PanelNumberChange};
+            for (QWidget* card : cards) {
+                for (QWidget* other : cards)
+                    other->setVisible(other == card);
+                window->lbStepLetter2->hide();
+                window->lbStepSpeed2->hide();
+                SetCaption(window->lbStepAddress2, msgSensorCountPrefix + "32");
+                SetCaption(window->stStepLetter, "8");
+                SetCaption(window->edStepAddr, "31");
+                for (int speed = 0; speed <= 2; ++speed) {
+                    SetCaption(window->stStepSpeed, SpeedRangeText(speed));
+                    ExpectAllReadable(window.get(), where + ", " + card->objectName().toStdString() +
+                                                        ", speed " + std::to_string(speed));
+                }
+            }
             window.reset();
             sensorRecord.reset();
         }

@@ -29,6 +29,18 @@ QByteArray Padded(const QByteArray& head, int size)
     return content + "\n";
 }
 
+// Comment lines first and the version last, size bytes in all: only the
+// whole file tells the version.
+QByteArray VersionLast(int size)
+{
+    const QByteArray tail = "[Info]\nVersion=3\n";
+    QByteArray content;
+    while (content.size() < size - tail.size())
+        content += "# comment\n";
+    content.truncate(size - tail.size() - 1);
+    return content + "\n" + tail;
+}
+
 // What each account of the server holds in update/veltrana_ver.ini (none: no file).
 const struct Served {
     const char* account;
@@ -42,6 +54,9 @@ const struct Served {
     {"limit", Padded("[Info]\nVersion=3\n", 4096), true},
     {"oversized", Padded("[Info]\nVersion=3\n", 4097), true},
     {"nofile", "", false},
+    {"last4096", VersionLast(4096), true},
+    {"last4097", VersionLast(4097), true},
+    {"last65536", VersionLast(65536), true},
 };
 
 // A listening socket that is never accepted from: the kernel completes the
@@ -291,6 +306,22 @@ TEST_F(Update, FirstLaunchShowsNothingUntilALanguageIsChosen)
     EXPECT_EQ(window->StatusBar1->PanelText(4), QString());
     window->ApplyLanguage(0);
     EXPECT_EQ(window->StatusBar1->PanelText(4), msgVersionNew);
+}
+
+// The fetch on its own: a version file of up to 4096 bytes comes whole, a
+// longer one not at all (not even its first 4096 bytes).
+TEST_F(Update, TheFetchTakesFilesUpTo4096BytesWhole)
+{
+    const std::pair<const char*, bool> cases[] = {{"last4096", true}, {"last4097", false}, {"last65536", false}};
+    for (const auto& [account, taken] : cases) {
+        SCOPED_TRACE(account);
+        const auto fetched = FetchVersionFile(Url(account));
+        ASSERT_EQ(fetched.has_value(), taken);
+        if (taken) {
+            EXPECT_EQ(fetched->size(), 4096);
+            EXPECT_TRUE(fetched->endsWith("Version=3\n"));
+        }
+    }
 }
 
 // The local copy read on its own: a version must be a finite number that a
