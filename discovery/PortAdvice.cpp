@@ -21,6 +21,12 @@ DoctorTexts WindowDoctorTexts()
     t.adapters = msgPortAdapters.toStdString();
     t.noAdapters = msgPortNoAdapters.toStdString();
     t.failed = msgPortFailed.toStdString();
+    t.netUnresolved = msgNetUnresolved.toStdString();
+    t.netRefused = msgNetRefused.toStdString();
+    t.netUnreachable = msgNetUnreachable.toStdString();
+    t.netHeld = msgNetHeld.toStdString();
+    t.netOptionRefused = msgNetOptionRefused.toStdString();
+    t.netFixedSpeed = msgNetFixedSpeed.toStdString();
     return t;
 }
 
