@@ -89,6 +89,17 @@ std::shared_ptr<Resolution> Resolve(const NetAddress& address, int64_t deadlineM
     return r;
 }
 
+// Acknowledges what comes at once instead of after the delayed-ACK pause:
+// a server that sends a reply in pieces (its purge answer, then the data)
+// with Nagle's rule on holds each piece until the last one is acknowledged,
+// which would add some 40 ms to every exchange. Linux clears the flag after
+// use, so it is set again after every receive.
+void QuickAck(int fd)
+{
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+}
+
 // Connects to one address before the deadline; the socket, or -1 with err set.
 int ConnectOne(const addrinfo* ai, int64_t deadlineMs, int& err)
 {
@@ -121,6 +132,7 @@ int ConnectOne(const addrinfo* ai, int64_t deadlineMs, int& err)
     }
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    QuickAck(fd);
     return fd;
 }
 
@@ -355,6 +367,7 @@ bool NetLine::Pump(int64_t deadlineMs)
     }
     if (n < 0)
         return true;
+    QuickAck(fd_);
     if (raw_) {
         pending_.insert(pending_.end(), in, in + n);
         return true;

@@ -55,7 +55,9 @@ public:
 
     ~Ser2net() { Stop(); }
 
-    // Writes the YAML file and starts ser2net; returns once it accepts
+    // Writes the YAML file and starts ser2net (chardelay off, as the README
+    // advises for sensor lines: ser2net would otherwise hold each reply back
+    // a few milliseconds to gather more bytes); returns once it accepts
     // connections (false with why when it does not within 10 s).
     // lineSpeed is the connector's, e.g. "1200n81".
     bool Start(Mode mode, const std::string& device, const std::string& lineSpeed, std::string* why)
@@ -71,7 +73,8 @@ public:
         std::ofstream(dir_ + "/ser2net.yaml")
             << "connection: &line\n"
             << "  accepter: " << accepter << ",127.0.0.1," << port_ << "\n"
-            << "  connector: serialdev," << device << "," << lineSpeed << ",local\n";
+            << "  connector: serialdev," << device << "," << lineSpeed << ",local\n"
+            << "  options:\n    chardelay: false\n";
         const std::string config = dir_ + "/ser2net.yaml";
         const std::string pidFile = dir_ + "/ser2net.pid";
         const std::string log = dir_ + "/ser2net.log";
