@@ -6,6 +6,7 @@
 
 #include "app/Mainform.h"
 #include "app/State.h"
+#include "discovery/PortAdvice.h"
 #include "platform/Dialogs.h"
 #include "ui/Language.h"
 #include "ui/Texts.h"
@@ -117,6 +118,7 @@ void TfrmMain::FormCreate()
 {
     for (bool& o : occupied)
         o = false;
+    WatchPortNotices(this);
     bool showDialog = true;
     IniFile& ini = settingsFile();
     if (ini.Exists()) {

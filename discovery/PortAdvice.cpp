@@ -2,11 +2,39 @@
 // search's port list, read again whenever it is opened, so adapters plugged
 // in after the start are offered.
 #include <QSignalBlocker>
+#include <cstdio>
 
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "discovery/PortAdvice.h"
+#include "link/NetLine.h"
 #include "ui/Texts.h"
+
+namespace {
+
+QString lineNotices;
+
+} // namespace
+
+void AddLineNotice(const QString& text)
+{
+    lineNotices += (lineNotices.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+}
+
+void WatchPortNotices(TfrmMain* window)
+{
+    for (const auto& problem : PortsProblems()) {
+        std::fprintf(stderr, "veltconfig: %s\n", problem.c_str());
+        AddLineNotice(QString::fromStdString(problem));
+    }
+    // Raised on the window thread, inside the search's Open.
+    SetFixedSpeedNotice([window](int number, const std::string& device) {
+        const NetAddress address = ParseNetAddress(device);
+        AddLineNotice(QString::fromStdString(FillPlaceholders(
+            msgNetFixedSpeed.toStdString(), {"COM" + std::to_string(number), address.HostPort()})));
+        window->ShowPortAdvice(manualSearch ? window->lbPortAdvice : window->lbSearchAdvice, QString());
+    });
+}
 
 DoctorTexts WindowDoctorTexts()
 {
@@ -44,9 +72,15 @@ QString AdviceFor(const std::vector<PortDiagnosis>& diagnoses)
 
 void TfrmMain::ShowPortAdvice(TsLabel* label, const QString& advice)
 {
-    label->setText(advice);
-    label->setVisible(!advice.isEmpty());
-    if (!advice.isEmpty())
+    QString text = advice;
+    if (!lineNotices.isEmpty()) {
+        text = advice.isEmpty() ? lineNotices : advice + '\n' + lineNotices;
+        if (!advice.isEmpty())
+            lineNotices.clear();   // said with the advice: later results need not repeat it
+    }
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
         label->raise();
 }
 

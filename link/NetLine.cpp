@@ -166,6 +166,40 @@ int TakeLock(const std::string& path, int& err)
     return fd;
 }
 
+// What the server said in plain text before it hung up, on one line.
+std::string PlainWords(const std::vector<uint8_t>& bytes)
+{
+    std::string text;
+    for (uint8_t b : bytes) {
+        if (b >= 0x20 && b < 0x7F)
+            text += static_cast<char>(b);
+        else if (!text.empty() && text.back() != ' ')
+            text += ' ';
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text.substr(0, 120);
+}
+
+// A server that hangs up while the connection is set up: with its port
+// taken by another client, or with words of its own (its serial device did
+// not open, for one).
+void HungUp(const std::string& where, const std::vector<uint8_t>& said, int& error, std::string& why)
+{
+    const std::string words = PlainWords(said);
+    std::string lower = words;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string quoted = words.empty() ? std::string() : " (\"" + words + "\")";
+    if (words.empty() || lower.find("in use") != std::string::npos) {
+        error = ECONNRESET;
+        why = where + ": the server closed the connection" + quoted + ": another client holds its port";
+    } else {
+        error = ECONNABORTED;
+        why = where + ": the server closed the connection" + quoted;
+    }
+}
+
 } // namespace
 
 std::string NetAddress::HostPort() const
@@ -281,8 +315,7 @@ std::unique_ptr<NetLine> NetLine::Connect(const NetAddress& address, int baud, i
         while (NowMs() < until && line->Pump(until)) {
         }
         if (line->gone_) {
-            error = ECONNRESET;
-            why = where + ": the server closed the connection: another client holds its port";
+            HungUp(where, line->pending_, error, why);
             return nullptr;
         }
         line->DropPending();
@@ -320,8 +353,7 @@ std::unique_ptr<NetLine> NetLine::Connect(const NetAddress& address, int baud, i
             break;
     }
     if (line->gone_) {
-        error = ECONNRESET;
-        why = where + ": the server closed the connection: another client holds its port";
+        HungUp(where, line->pending_, error, why);
         return nullptr;
     }
     if (line->codec_.ComPortRefused() || line->codec_.ComPort() != telnet::OptionState::Yes) {

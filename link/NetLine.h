@@ -38,8 +38,12 @@
 //   EWOULDBLOCK      another program on this machine holds the port
 //   ECONNREFUSED     nothing listens at HOST:PORT
 //   ETIMEDOUT, EHOSTUNREACH, ENETUNREACH   no route, or no answer in time
-//   ECONNRESET       the server closed the connection while it was set up:
-//                    another client holds its port
+//   ECONNRESET       the server closed the connection while it was set up,
+//                    saying nothing or that the port is in use: another
+//                    client holds its port
+//   ECONNABORTED     the server closed it with other words (ser2net says
+//                    "Device open failure: ..." when its serial device
+//                    does not open); why quotes them
 //   EPROTONOSUPPORT  the server refused COM-PORT-OPTION, or never answered
 //                    in Telnet at all (a raw port addressed as rfc2217)
 //

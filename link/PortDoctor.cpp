@@ -255,6 +255,10 @@ PortDiagnosis DiagnoseNetworkFailure(int number, const std::string& device, int 
     case EPROTONOSUPPORT:
         d.state = PortState::NetOptionRefused;
         break;
+    case ECONNABORTED:
+        d.state = PortState::Failed;
+        d.reason = "the device server hung up: its own serial port does not open";
+        break;
     case EWOULDBLOCK:
         d.state = PortState::Busy;
         d.holders = FindHolders(NetLockPath(address), paths);

@@ -551,7 +551,7 @@ std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value, std::v
             cannotRead(entry, "not COMn=DEVICE");
             continue;
         }
-        const int number = ComNumberOfName(Trim(entry.substr(0, eq)));
+        const int number = ComNumberOfName(entry.substr(0, eq));
         const std::string device = Trim(entry.substr(eq + 1));
         if (number < 1 || number > 100) {
             cannotRead(entry, "the port name is not COM1 to COM100");

@@ -12,8 +12,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "Ser2net.h"
 #include "adjust/SettingsWrite.h"
@@ -51,6 +54,37 @@ bool HeardAt(const veltsim::SimLine& line, const std::vector<uint8_t>& bytes, in
     const auto heard = line.Heard();
     return std::any_of(heard.begin(), heard.end(),
                        [&](const veltsim::HeardFrame& f) { return f.bytes == bytes && f.baud == baud; });
+}
+
+struct CtlRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// veltctl as a process, with the environment of the test.
+CtlRun Veltctl(const std::string& args)
+{
+    const std::string base = "/tmp/velt-netctl-" + std::to_string(getpid());
+    CtlRun r;
+    r.status = std::system((std::string(VELTCTL_PATH) + " " + args + " >" + base + ".out 2>" + base + ".err").c_str());
+    const auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::remove(path.c_str());
+        return ss.str();
+    };
+    r.out = slurp(base + ".out");
+    r.err = slurp(base + ".err");
+    return r;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
 }
 
 struct Recorder : FrameObserver {
@@ -234,6 +268,15 @@ TEST_F(NetLineTest, RawPortIsSearchedAtItsFixedSpeedAndSaysSoOnce)
     EXPECT_TRUE(HeardAt(line, kSwitchBroadcast, kFast));
     ReplyData out{};
     EXPECT_EQ(record.Query(2, SubStatus, 0, out), ResultOk);
+    port.Close();
+
+    // veltctl finds the sensor as well, and says once that the speed is fixed
+    // although it opens the port at two speeds.
+    const CtlRun scan = Veltctl("scan COM9 --timeout 200");
+    EXPECT_EQ(WEXITSTATUS(scan.status), 0) << scan.err;
+    EXPECT_NE(scan.out.find("TORVAN-A100"), std::string::npos) << scan.out;
+    EXPECT_EQ(Count(scan.err, "COM9 (127.0.0.1:" + std::to_string(server.Port()) + ") is a raw network port"), 1u)
+        << scan.err;
 }
 
 TEST_F(NetLineTest, AnotherProgramOfThisMachineGetsThePortInUse)
@@ -275,6 +318,19 @@ TEST_F(NetLineTest, ClientOfAnotherMachineHoldingTheServerPortIsReported)
     const PortDiagnosis d = DiagnoseOpenFailure(kComNumber, url, port.LastErrno());
     EXPECT_EQ(d.state, PortState::NetHeld);
     ::close(other);
+}
+
+TEST_F(NetLineTest, ServerWhoseSerialDeviceDoesNotOpenIsNotTakenForABusyOne)
+{
+    std::string why;
+    ASSERT_TRUE(server.Start(Mode::Rfc2217, "/nonexistent/velt-line", "1200n81", &why)) << why;
+    setenv("VELTCONFIG_PORTS", ("COM9=" + server.Url(Mode::Rfc2217)).c_str(), 1);
+    EXPECT_EQ(OpenAt(0), -1);
+    EXPECT_EQ(port.LastErrno(), ECONNABORTED) << port.LastError();
+    EXPECT_NE(port.LastError().find("Device open failure"), std::string::npos) << port.LastError();
+    const PortDiagnosis d = DiagnoseOpenFailure(kComNumber, settings.deviceName, port.LastErrno());
+    EXPECT_EQ(d.state, PortState::Failed);
+    EXPECT_EQ(StateText(d), "error: the device server hung up: its own serial port does not open");
 }
 
 TEST_F(NetLineTest, RefusedAndSilentServersFailWithinTheSetUpBound)
@@ -325,6 +381,33 @@ TEST_F(NetLineTest, RefusedAndSilentServersFailWithinTheSetUpBound)
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(NetSetUpBoundMs + 500));
     EXPECT_EQ(port.LastErrno(), ENXIO) << port.LastError();
     EXPECT_EQ(DiagnoseOpenFailure(kComNumber, settings.deviceName, port.LastErrno()).state, PortState::NetUnresolved);
+}
+
+TEST_F(NetLineTest, VeltctlChecksNetworkPortsAndNamesEntriesItCannotRead)
+{
+    line.AddSensor(Receiver(1, kFast));
+    StartServer(Mode::Rfc2217, "19200n81");
+    const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    setenv("VELTCONFIG_PORTS", ("COM9=" + url + ";COM10=" + refused + ";COM11=rfc2217://cabinet4").c_str(), 1);
+
+    CtlRun check = Veltctl("ports --check");
+    EXPECT_NE(WEXITSTATUS(check.status), 0);
+    EXPECT_EQ(check.out, "COM9\t" + url + "\t-\tok\nCOM10\t" + refused + "\t-\tconnection refused\n");
+    EXPECT_NE(check.err.find("VELTCONFIG_PORTS: \"COM11=rfc2217://cabinet4\" cannot be read"), std::string::npos)
+        << check.err;
+    EXPECT_NE(check.err.find("is the device server's port in RFC 2217 mode?"), std::string::npos) << check.err;
+
+    // Held by this program: the other one is told who holds it.
+    ASSERT_EQ(OpenAt(4), 0) << port.LastError();
+    check = Veltctl("ports --check");
+    EXPECT_NE(check.out.find("COM9\t" + url + "\t-\tbusy by " + std::to_string(getpid())), std::string::npos)
+        << check.out;
+    const CtlRun status = Veltctl("status COM9 1");
+    EXPECT_NE(WEXITSTATUS(status.status), 0);
+    EXPECT_NE(status.err.find("the port is in use"), std::string::npos) << status.err;
+    port.Close();
+    const CtlRun free = Veltctl("status COM9 1");
+    EXPECT_EQ(WEXITSTATUS(free.status), 0) << free.err;
 }
 
 // The poll worker's view: counts what it is handed.
