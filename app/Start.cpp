@@ -215,7 +215,8 @@ void TfrmMain::btNext2Click()
     for (QWidget* w : {static_cast<QWidget*>(sPanel9), static_cast<QWidget*>(sPanel10),
                        static_cast<QWidget*>(sPanel17), static_cast<QWidget*>(lbSearch),
                        static_cast<QWidget*>(btNext2), static_cast<QWidget*>(btSetupWizard2),
-                       static_cast<QWidget*>(btStopSearch), static_cast<QWidget*>(btReSearch)})
+                       static_cast<QWidget*>(btStopSearch), static_cast<QWidget*>(btReSearch),
+                       static_cast<QWidget*>(lbSearchAdvice), static_cast<QWidget*>(lbPortAdvice)})
         w->hide();
     MainViewEntered = true;
     AlignControls();

@@ -80,7 +80,9 @@ void TfrmMain::ShowPortAdvice(TsLabel* label, const QString& advice)
     }
     label->setText(text);
     label->setVisible(!text.isEmpty());
-    if (!text.isEmpty())
+    // Advice stands over everything (the search failed); notices alone stay
+    // in their place, under the main view that a found sensor brings up.
+    if (!advice.isEmpty())
         label->raise();
 }
 

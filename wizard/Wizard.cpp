@@ -225,7 +225,7 @@ void TfrmMain::btSetupWizardClick()
 void TfrmMain::btSetupWizard3Click()
 {
     CommonStart(*this, SetNumberVariantFromSearchScreen(answered));
-    HideAll({btNext2, btSetupWizard2, btStopSearch, btReSearch});
+    HideAll({btNext2, btSetupWizard2, btStopSearch, btReSearch, lbSearchAdvice, lbPortAdvice});
     // The sensor starts the wizard in normal mode, whatever it was left in.
     WriteModeWithEcho(*this, 0);
     ApplyLayout(languageNumber);
