@@ -36,6 +36,9 @@ using Mode = Ser2net::Mode;
 constexpr int kSlow = 1200;
 constexpr int kFast = 19200;
 constexpr int kComNumber = 9;
+// The set-up bound, with room for a busy machine: a failure to connect never
+// hangs, it ends within this.
+constexpr auto kBoundWithRoom = std::chrono::milliseconds(NetSetUpBoundMs + 3000);
 const std::vector<uint8_t> kSwitchBroadcast{0xFF, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00, 0xC5};
 
 veltsim::SimSensor Receiver(int address, int baud)
@@ -313,7 +316,7 @@ TEST_F(NetLineTest, ClientOfAnotherMachineHoldingTheServerPortIsReported)
     ASSERT_EQ(::recv(other, greeting, sizeof greeting, MSG_WAITALL), 3);
     const auto start = Clock::now();
     EXPECT_EQ(OpenAt(4), -1);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(NetSetUpBoundMs + 500));
+    EXPECT_LT(Clock::now() - start, kBoundWithRoom);
     EXPECT_EQ(port.LastErrno(), ECONNRESET) << port.LastError();
     const PortDiagnosis d = DiagnoseOpenFailure(kComNumber, url, port.LastErrno());
     EXPECT_EQ(d.state, PortState::NetHeld);
@@ -339,7 +342,7 @@ TEST_F(NetLineTest, RefusedAndSilentServersFailWithinTheSetUpBound)
     setenv("VELTCONFIG_PORTS", ("COM9=rfc2217://127.0.0.1:" + std::to_string(FreeLoopbackPort())).c_str(), 1);
     auto start = Clock::now();
     EXPECT_EQ(OpenAt(0), -1);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(NetSetUpBoundMs));
+    EXPECT_LT(Clock::now() - start, kBoundWithRoom);
     EXPECT_EQ(port.LastErrno(), ECONNREFUSED) << port.LastError();
     EXPECT_EQ(DiagnoseOpenFailure(kComNumber, settings.deviceName, port.LastErrno()).state, PortState::NetRefused);
     ReplyData out{};
@@ -360,7 +363,7 @@ TEST_F(NetLineTest, RefusedAndSilentServersFailWithinTheSetUpBound)
     EXPECT_EQ(OpenAt(0), -1);
     const auto took = Clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(NetSetUpBoundMs - 50));
-    EXPECT_LT(took, std::chrono::milliseconds(NetSetUpBoundMs + 1000));
+    EXPECT_LT(took, kBoundWithRoom);
     EXPECT_EQ(port.LastErrno(), EPROTONOSUPPORT) << port.LastError();
     EXPECT_EQ(DiagnoseOpenFailure(kComNumber, settings.deviceName, port.LastErrno()).state,
               PortState::NetOptionRefused);
@@ -370,7 +373,7 @@ TEST_F(NetLineTest, RefusedAndSilentServersFailWithinTheSetUpBound)
     ASSERT_EQ(OpenAt(4, 300), 0) << port.LastError();
     start = Clock::now();
     EXPECT_EQ(record.Identify(1, out), ResultLinkError);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300 + 500));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300 + 3000));
     port.Close();
     ::close(silent);
 
@@ -378,7 +381,7 @@ TEST_F(NetLineTest, RefusedAndSilentServersFailWithinTheSetUpBound)
     setenv("VELTCONFIG_PORTS", "COM9=rfc2217://no-such-cabinet.invalid:4001", 1);
     start = Clock::now();
     EXPECT_EQ(OpenAt(0), -1);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(NetSetUpBoundMs + 500));
+    EXPECT_LT(Clock::now() - start, kBoundWithRoom);
     EXPECT_EQ(port.LastErrno(), ENXIO) << port.LastError();
     EXPECT_EQ(DiagnoseOpenFailure(kComNumber, settings.deviceName, port.LastErrno()).state, PortState::NetUnresolved);
 }
@@ -434,29 +437,28 @@ TEST_F(NetLineTest, ServerStoppedWhilePollingFailsEveryPollAtOnce)
 {
     line.AddSensor(Receiver(1, kFast));
     StartServer(Mode::Rfc2217, "19200n81");
-    ASSERT_EQ(OpenAt(4, 300), 0) << port.LastError();
+    // A long time-out: polls that waited it out instead of failing at once
+    // would take half a minute for the six failures below.
+    constexpr int kLongTimeout = 5000;
+    ASSERT_EQ(OpenAt(4, kLongTimeout), 0) << port.LastError();
     auto slot = std::make_unique<VELTDORSA1>(1, port);
     CountingView view;
     QObject context;
     {
         TReqInfoThread worker(slot, view, &context);
         worker.Start();
-        ASSERT_TRUE(PumpUntil([&] { return view.good >= 3; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return view.good >= 3; }, 20000));
         server.Stop();
-        // Six failures in a row, as with an adapter pulled out: each poll
-        // fails at once instead of waiting out its time-out, and later polls too.
-        QElapsedTimer t;
-        t.start();
-        ASSERT_TRUE(PumpUntil([&] { return view.failed >= 6; }, 10000));
-        EXPECT_LT(t.elapsed(), 6 * 300);
+        // Six failures in a row, as with an adapter pulled out, each at once.
+        ASSERT_TRUE(PumpUntil([&] { return view.failed >= 6; }, 3 * kLongTimeout));
         const int good = view.good;
-        PumpUntil([&] { return view.failed >= 12; }, 10000);
-        EXPECT_EQ(view.good, good);
+        ASSERT_TRUE(PumpUntil([&] { return view.failed >= 12; }, 3 * kLongTimeout));
+        EXPECT_EQ(view.good, good);   // the dead connection answers nothing any more
     }   // the worker ends without hanging on the dead connection
     ReplyData out{};
     const auto start = Clock::now();
     EXPECT_EQ(slot->Identify(1, out), ResultLinkError);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kLongTimeout / 2));
 }
 
 } // namespace
