@@ -1,6 +1,7 @@
 // Why a port would not open, shown under the search result; and the manual
 // search's port list, read again whenever it is opened, so adapters plugged
 // in after the start are offered.
+#include <QPointer>
 #include <QSignalBlocker>
 #include <cstdio>
 
@@ -23,12 +24,15 @@ void AddLineNotice(const QString& text)
 
 void WatchPortNotices(TfrmMain* window)
 {
+    lineNotices.clear();   // a window of its own starts without the notices of an earlier one
     for (const auto& problem : PortsProblems()) {
         std::fprintf(stderr, "veltconfig: %s\n", problem.c_str());
         AddLineNotice(QString::fromStdString(problem));
     }
     // Raised on the window thread, inside the search's Open.
-    SetFixedSpeedNotice([window](int number, const std::string& device) {
+    SetFixedSpeedNotice([window = QPointer<TfrmMain>(window)](int number, const std::string& device) {
+        if (!window)
+            return;   // the window is gone (the end of the program)
         const NetAddress address = ParseNetAddress(device);
         AddLineNotice(QString::fromStdString(FillPlaceholders(
             msgNetFixedSpeed.toStdString(), {"COM" + std::to_string(number), address.HostPort()})));
