@@ -286,11 +286,12 @@ std::unique_ptr<NetLine> NetLine::Connect(const NetAddress& address, int baud, i
     line->raw_ = address.kind == NetAddress::Kind::Raw;
 
     line->lockFd_ = TakeLock(NetLockPath(address), error);
-    if (line->lockFd_ < 0) {
-        why = error == EWOULDBLOCK ? where + ": the port is in use by another program"
-                                   : where + ": " + std::strerror(error);
+    if (line->lockFd_ < 0 && error == EWOULDBLOCK) {
+        why = where + ": the port is in use by another program";
         return nullptr;
     }
+    // A lock file that cannot be made at all (a temporary folder without
+    // room or rights) keeps nobody off the line: the port opens unguarded.
 
     const auto resolution = Resolve(address, deadline);
     if (resolution->status != 0) {
