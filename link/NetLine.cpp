@@ -301,12 +301,42 @@ std::unique_ptr<NetLine> NetLine::Connect(const NetAddress& address, int baud, i
                                                                       : gai_strerror(resolution->status)) + ")";
         return nullptr;
     }
-    error = ETIMEDOUT;
-    for (const addrinfo* ai = resolution->result; ai && line->fd_ < 0 && NowMs() < deadline; ai = ai->ai_next)
+    // A server still closing the connection of the client before (this
+    // program a moment ago, at a speed change, or another program of this
+    // machine that just ended) turns the next one away as busy: try again
+    // until the set-up bound before calling the port held.
+    for (;;) {
+        error = line->Attempt(resolution->result, deadline, baud, parityCode, stopBitsCode, where, why);
+        if (error != ECONNRESET || NowMs() + 50 >= deadline)
+            break;
+        line->Reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (error != 0)
+        return nullptr;
+    return line;
+}
+
+void NetLine::Reset()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    gone_ = false;
+    codec_ = telnet::TelnetCodec{};
+    DropPending();
+}
+
+int NetLine::Attempt(const addrinfo* addresses, int64_t deadline, int baud, int parityCode, int stopBitsCode,
+                     const std::string& where, std::string& why)
+{
+    NetLine* const line = this;
+    int error = ETIMEDOUT;
+    for (const addrinfo* ai = addresses; ai && line->fd_ < 0 && NowMs() < deadline; ai = ai->ai_next)
         line->fd_ = ConnectOne(ai, deadline, error);
     if (line->fd_ < 0) {
         why = where + ": " + std::strerror(error);
-        return nullptr;
+        return error;
     }
 
     if (line->raw_) {
@@ -317,11 +347,10 @@ std::unique_ptr<NetLine> NetLine::Connect(const NetAddress& address, int baud, i
         }
         if (line->gone_) {
             HungUp(where, line->pending_, error, why);
-            return nullptr;
+            return error;
         }
         line->DropPending();
-        error = 0;
-        return line;
+        return 0;
     }
 
     std::vector<uint8_t> opening = line->codec_.Opening();
@@ -330,9 +359,8 @@ std::unique_ptr<NetLine> NetLine::Connect(const NetAddress& address, int baud, i
     const auto purge = telnet::ComPortRequest(telnet::CpPurgeData, {3});
     opening.insert(opening.end(), purge.begin(), purge.end());
     if (!line->SendAll(opening, deadline)) {
-        error = ECONNRESET;
         why = where + ": the server closed the connection: another client holds its port";
-        return nullptr;
+        return ECONNRESET;
     }
     // Wait for the server's answers: the option, the baud rate, the purge.
     // An answer that never comes is not a failure once the option is taken.
@@ -355,20 +383,19 @@ std::unique_ptr<NetLine> NetLine::Connect(const NetAddress& address, int baud, i
     }
     if (line->gone_) {
         HungUp(where, line->pending_, error, why);
-        return nullptr;
+        return error;
     }
     if (line->codec_.ComPortRefused() || line->codec_.ComPort() != telnet::OptionState::Yes) {
-        error = EPROTONOSUPPORT;
         why = line->codec_.ComPortRefused()
             ? where + ": the server refused the COM-port option (RFC 2217)"
             : where + ": no answer to the COM-port option (RFC 2217) in time: is it a raw port?";
-        return nullptr;
+        return EPROTONOSUPPORT;
     }
     line->purgeAnswered_ = line->codec_.Answers(telnet::CpPurgeData) > 0;
     line->DropPending();
-    error = 0;
-    return line;
+    return 0;
 }
+
 
 void NetLine::DropPending()
 {

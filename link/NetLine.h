@@ -39,8 +39,10 @@
 //   ECONNREFUSED     nothing listens at HOST:PORT
 //   ETIMEDOUT, EHOSTUNREACH, ENETUNREACH   no route, or no answer in time
 //   ECONNRESET       the server closed the connection while it was set up,
-//                    saying nothing or that the port is in use: another
-//                    client holds its port
+//                    saying nothing or that the port is in use, every time
+//                    until the set-up bound (a server that is still closing
+//                    the connection of the client before says so too, for
+//                    a moment): another client holds its port
 //   ECONNABORTED     the server closed it with other words (ser2net says
 //                    "Device open failure: ..." when its serial device
 //                    does not open); why quotes them
@@ -102,6 +104,11 @@ public:
 
 private:
     NetLine() = default;
+    // One connection and negotiation; 0, or the errno of the failure with why.
+    int Attempt(const struct addrinfo* addresses, int64_t deadline, int baud, int parityCode, int stopBitsCode,
+                const std::string& where, std::string& why);
+    // Back to no connection, for another attempt.
+    void Reset();
     // Waits for input until deadlineMs (a steady-clock time in ms), decodes
     // what came; false when the connection is gone.
     bool Pump(int64_t deadlineMs);
