@@ -22,6 +22,7 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 example=${example//4001/$port}
 example=${example//\/tmp\//$work/}
 ln -s "$bin" "$work/build"
+export TMPDIR=$work   # the lock file of the network port too
 out=$(cd "$work" && timeout 60 bash -e -c "$example" 2>"$work/err") || fail "README example: exit status $? $(cat "$work/err")"
 grep -qx "COM9	rfc2217://127.0.0.1:$port	-	ok" <<<"$out" || fail "ports --check: $out"
 grep -q "^COM9	1	42	TORVAN-A100$" <<<"$out" || fail "scan did not find the sensor at 1: $out"

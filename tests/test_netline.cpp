@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -465,7 +466,15 @@ TEST_F(NetLineTest, ServerStoppedWhilePollingFailsEveryPollAtOnce)
 
 int main(int argc, char** argv)
 {
+    // The lock files of the network ports (and those of the veltctl runs,
+    // which inherit it) in a folder of this run, not in the system's.
+    char lockDir[] = "/tmp/velt-netlocks-XXXXXX";
+    if (mkdtemp(lockDir))
+        setenv("TMPDIR", lockDir, 1);
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(lockDir, ec);
+    return result;
 }
