@@ -6,6 +6,7 @@
 
 #include "app/Mainform.h"
 #include "app/State.h"
+#include "discovery/PortAdvice.h"
 #include "platform/Dialogs.h"
 #include "ui/Language.h"
 #include "ui/Texts.h"
@@ -117,6 +118,7 @@ void TfrmMain::FormCreate()
 {
     for (bool& o : occupied)
         o = false;
+    WatchPortNotices(this);
     bool showDialog = true;
     IniFile& ini = settingsFile();
     if (ini.Exists()) {
@@ -213,7 +215,8 @@ void TfrmMain::btNext2Click()
     for (QWidget* w : {static_cast<QWidget*>(sPanel9), static_cast<QWidget*>(sPanel10),
                        static_cast<QWidget*>(sPanel17), static_cast<QWidget*>(lbSearch),
                        static_cast<QWidget*>(btNext2), static_cast<QWidget*>(btSetupWizard2),
-                       static_cast<QWidget*>(btStopSearch), static_cast<QWidget*>(btReSearch)})
+                       static_cast<QWidget*>(btStopSearch), static_cast<QWidget*>(btReSearch),
+                       static_cast<QWidget*>(lbSearchAdvice), static_cast<QWidget*>(lbPortAdvice)})
         w->hide();
     MainViewEntered = true;
     AlignControls();

@@ -1,12 +1,44 @@
 // Why a port would not open, shown under the search result; and the manual
 // search's port list, read again whenever it is opened, so adapters plugged
 // in after the start are offered.
+#include <QPointer>
 #include <QSignalBlocker>
+#include <cstdio>
 
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "discovery/PortAdvice.h"
+#include "link/NetLine.h"
 #include "ui/Texts.h"
+
+namespace {
+
+QString lineNotices;
+
+} // namespace
+
+void AddLineNotice(const QString& text)
+{
+    lineNotices += (lineNotices.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+}
+
+void WatchPortNotices(TfrmMain* window)
+{
+    lineNotices.clear();   // a window of its own starts without the notices of an earlier one
+    for (const auto& problem : PortsProblems()) {
+        std::fprintf(stderr, "veltconfig: %s\n", problem.c_str());
+        AddLineNotice(QString::fromStdString(problem));
+    }
+    // Raised on the window thread, inside the search's Open.
+    SetFixedSpeedNotice([window = QPointer<TfrmMain>(window)](int number, const std::string& device) {
+        if (!window)
+            return;   // the window is gone (the end of the program)
+        const NetAddress address = ParseNetAddress(device);
+        AddLineNotice(QString::fromStdString(FillPlaceholders(
+            msgNetFixedSpeed.toStdString(), {"COM" + std::to_string(number), address.HostPort()})));
+        window->ShowPortAdvice(manualSearch ? window->lbPortAdvice : window->lbSearchAdvice, QString());
+    });
+}
 
 DoctorTexts WindowDoctorTexts()
 {
@@ -21,6 +53,12 @@ DoctorTexts WindowDoctorTexts()
     t.adapters = msgPortAdapters.toStdString();
     t.noAdapters = msgPortNoAdapters.toStdString();
     t.failed = msgPortFailed.toStdString();
+    t.netUnresolved = msgNetUnresolved.toStdString();
+    t.netRefused = msgNetRefused.toStdString();
+    t.netUnreachable = msgNetUnreachable.toStdString();
+    t.netHeld = msgNetHeld.toStdString();
+    t.netOptionRefused = msgNetOptionRefused.toStdString();
+    t.netFixedSpeed = msgNetFixedSpeed.toStdString();
     return t;
 }
 
@@ -38,8 +76,16 @@ QString AdviceFor(const std::vector<PortDiagnosis>& diagnoses)
 
 void TfrmMain::ShowPortAdvice(TsLabel* label, const QString& advice)
 {
-    label->setText(advice);
-    label->setVisible(!advice.isEmpty());
+    QString text = advice;
+    if (!lineNotices.isEmpty()) {
+        text = advice.isEmpty() ? lineNotices : advice + '\n' + lineNotices;
+        if (!advice.isEmpty())
+            lineNotices.clear();   // said with the advice: later results need not repeat it
+    }
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+    // Advice stands over everything (the search failed); notices alone stay
+    // in their place, under the main view that a found sensor brings up.
     if (!advice.isEmpty())
         label->raise();
 }

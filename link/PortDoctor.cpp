@@ -1,4 +1,5 @@
 #include "PortDoctor.h"
+#include "NetLine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -224,8 +225,58 @@ std::string ByIdName(const std::string& device, const DoctorPaths& paths)
     return {};
 }
 
+namespace {
+
+PortDiagnosis DiagnoseNetworkFailure(int number, const std::string& device, int error, const DoctorPaths& paths)
+{
+    PortDiagnosis d;
+    d.number = number;
+    d.device = device;
+    const NetAddress address = ParseNetAddress(device);
+    d.hostPort = address.kind == NetAddress::Kind::None ? device : address.HostPort();
+    switch (error) {
+    case ENXIO:
+        d.state = PortState::NetUnresolved;
+        break;
+    case ECONNREFUSED:
+        d.state = PortState::NetRefused;
+        break;
+    case ETIMEDOUT:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case ENETDOWN:
+        d.state = PortState::NetUnreachable;
+        break;
+    case ECONNRESET:
+    case EPIPE:
+        d.state = PortState::NetHeld;
+        break;
+    case EPROTONOSUPPORT:
+        d.state = PortState::NetOptionRefused;
+        break;
+    case ECONNABORTED:
+        d.state = PortState::Failed;
+        d.reason = "the device server hung up: its own serial port does not open";
+        break;
+    case EWOULDBLOCK:
+        d.state = PortState::Busy;
+        d.holders = FindHolders(NetLockPath(address), paths);
+        break;
+    default:
+        d.state = PortState::Failed;
+        d.reason = std::strerror(error);
+        break;
+    }
+    return d;
+}
+
+} // namespace
+
 PortDiagnosis DiagnoseOpenFailure(int number, const std::string& device, int error, const DoctorPaths& paths)
 {
+    if (IsNetworkDevice(device))
+        return DiagnoseNetworkFailure(number, device, error, paths);
     PortDiagnosis d;
     d.number = number;
     d.device = device;
@@ -277,6 +328,10 @@ PortDiagnosis DiagnosePort(const SerialPortEntry& entry, const DoctorPaths& path
     PortDiagnosis d;
     d.number = entry.number;
     d.device = entry.device;
+    if (IsNetworkDevice(entry.device)) {
+        d.hostPort = ParseNetAddress(entry.device).HostPort();
+        return d;   // the server took the connection: nobody else holds its port
+    }
     d.byId = ByIdName(entry.device, paths);
     d.holders = FindHolders(entry.device, paths);
     d.state = d.holders.empty() ? PortState::Ok : PortState::Busy;
@@ -294,6 +349,11 @@ std::string StateText(const PortDiagnosis& d)
     case PortState::NoPermission: return "no permission";
     case PortState::Missing: return "missing";
     case PortState::Failed: return "error: " + d.reason;
+    case PortState::NetUnresolved: return "name not resolved";
+    case PortState::NetRefused: return "connection refused";
+    case PortState::NetUnreachable: return "no route or time-out";
+    case PortState::NetHeld: return "held by another client";
+    case PortState::NetOptionRefused: return "option refused";
     }
     return {};
 }
@@ -330,6 +390,19 @@ std::string DoctorAdvice(const PortDiagnosis& d, const DoctorTexts& t)
     case PortState::Failed:
         lines.push_back(FillPlaceholders(t.failed, {device, d.reason}));
         break;
+    case PortState::NetUnresolved:
+    case PortState::NetRefused:
+    case PortState::NetUnreachable:
+    case PortState::NetHeld:
+    case PortState::NetOptionRefused: {
+        const std::string* text = d.state == PortState::NetUnresolved ? &t.netUnresolved
+            : d.state == PortState::NetRefused                        ? &t.netRefused
+            : d.state == PortState::NetUnreachable                    ? &t.netUnreachable
+            : d.state == PortState::NetHeld                           ? &t.netHeld
+                                                                      : &t.netOptionRefused;
+        lines.push_back(FillPlaceholders(*text, {"COM" + std::to_string(d.number), d.hostPort}));
+        break;
+    }
     }
     return Join(lines, "\n");
 }

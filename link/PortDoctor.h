@@ -15,6 +15,12 @@
 //                  the adapters that are plugged in are listed by their
 //                  /dev/serial/by-id names;
 //   failed         any other system error, with the system's reason.
+// For a network port (rfc2217://, tcp://, link/NetLine.h) instead of the
+// device: its name cannot be resolved; nothing listens (connection refused:
+// is the server's port in RFC 2217 mode?); no route or no answer in time;
+// another client holds the server's port (it turns the connection away);
+// the server refused the COM-port option (a raw port addressed as rfc2217).
+// Busy there means another program of this machine has the port open.
 //
 // Thread contract: every function is plain, reads only the file system and
 // may run on any thread; DiagnosePort opens and closes the device itself and
@@ -26,7 +32,11 @@
 
 #include "link/Veltline.h"
 
-enum class PortState { Ok, Busy, NoPermission, Missing, Failed };
+enum class PortState {
+    Ok, Busy, NoPermission, Missing, Failed,
+    // network ports only
+    NetUnresolved, NetRefused, NetUnreachable, NetHeld, NetOptionRefused,
+};
 
 // A process that holds a device open or locked.
 struct PortHolder {
@@ -53,6 +63,7 @@ struct PortDiagnosis {
     bool inGroupNotInSession = false;     // NoPermission: the user is in the group, this session is not
     std::vector<PresentAdapter> adapters; // Missing: the adapters plugged in now
     std::string reason;                   // Failed: the system's reason
+    std::string hostPort;                 // network ports: HOST:PORT; empty for a device
 };
 
 // Where the doctor looks; tests point these at fixtures.
@@ -84,7 +95,9 @@ std::string ByIdName(const std::string& device, const DoctorPaths& paths = {});
 
 // The state column of `veltctl ports --check`: "ok", "busy by PID NAME"
 // (or "busy by lock" when the holder is unknown), "no permission",
-// "missing", or "error: REASON".
+// "missing", or "error: REASON"; for a network port "name not resolved",
+// "connection refused", "no route or time-out", "held by another client",
+// "option refused".
 std::string StateText(const PortDiagnosis& diagnosis);
 
 // The texts the advice is made of, in the caller's language. %1, %2, %3 are
@@ -100,6 +113,13 @@ struct DoctorTexts {
     std::string adapters;      // %1 the adapters, "name (COMn)" joined by ", "
     std::string noAdapters;
     std::string failed;        // %1 device, %2 the system's reason
+    // network ports: %1 the COM name, %2 HOST:PORT
+    std::string netUnresolved;
+    std::string netRefused;
+    std::string netUnreachable;
+    std::string netHeld;
+    std::string netOptionRefused;
+    std::string netFixedSpeed; // told once when a raw port opens
 };
 
 // What to tell the user: one line per sentence, joined by "\n"; empty for Ok.

@@ -1,4 +1,5 @@
 #include "Veltline.h"
+#include "NetLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -75,11 +77,58 @@ VELTWin32BasePort::VELTWin32BasePort()
 
 VELTWin32BasePort::~VELTWin32BasePort()
 {
+    SetNet(nullptr);
     const int fd = fd_.exchange(-1);
     if (fd >= 0) {
         ioctl(fd, TIOCNXCL);
         ::close(fd);
     }
+}
+
+std::shared_ptr<NetLine> VELTWin32BasePort::Net() const
+{
+    std::lock_guard lock(netMu_);
+    return net_;
+}
+
+void VELTWin32BasePort::SetNet(std::shared_ptr<NetLine> net)
+{
+    std::lock_guard lock(netMu_);
+    net_ = std::move(net);
+    netOpen_ = net_ != nullptr;
+}
+
+bool VELTWin32BasePort::FixedSpeed() const
+{
+    return ParseNetAddress(deviceName_).kind == NetAddress::Kind::Raw;
+}
+
+namespace {
+
+std::mutex noticeMu;
+std::function<void(int, const std::string&)> fixedSpeedNotice;
+std::vector<std::string> noticed;
+
+void NoticeFixedSpeed(int number, const std::string& device)
+{
+    std::function<void(int, const std::string&)> notice;
+    {
+        std::lock_guard lock(noticeMu);
+        if (std::find(noticed.begin(), noticed.end(), device) != noticed.end())
+            return;
+        noticed.push_back(device);
+        notice = fixedSpeedNotice;
+    }
+    if (notice)
+        notice(number, device);
+}
+
+} // namespace
+
+void SetFixedSpeedNotice(std::function<void(int number, const std::string& device)> notice)
+{
+    std::lock_guard lock(noticeMu);
+    fixedSpeedNotice = std::move(notice);
 }
 
 void ApplyLineSettings(termios& tio, int32_t speedCode, int32_t parityCode, int32_t stopBitsCode)
@@ -139,6 +188,24 @@ int32_t VELTComPort::Open()
         lastErrno_ = ENOENT;
         return -1;
     }
+    if (IsNetworkDevice(deviceName_)) {
+        const NetAddress address = ParseNetAddress(deviceName_);
+        int error = 0;
+        std::string why;
+        auto net = NetLine::Connect(address, BaudOfSpeedCode(speedCode_), parityCode_, stopBitsCode_, error, why);
+        if (!net) {
+            lastErrno_ = error;
+            lastError_ = (address.kind == NetAddress::Kind::None ? deviceName_ + ": not a network port name" : why);
+            return -1;
+        }
+        const bool fixed = net->FixedSpeed();
+        SetNet(std::move(net));
+        lastError_.clear();
+        lastErrno_ = 0;
+        if (fixed)
+            NoticeFixedSpeed(portNumber_, deviceName_);
+        return 0;
+    }
     const int fd = ::open(deviceName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         lastErrno_ = errno;
@@ -176,6 +243,7 @@ int32_t VELTComPort::Open()
 int32_t VELTComPort::Close()
 {
     auto exchange = LockExchange();
+    SetNet(nullptr);
     const int fd = fd_.exchange(-1);
     if (fd >= 0) {
         ioctl(fd, TIOCNXCL);   // lift exclusivity before the last close
@@ -189,6 +257,12 @@ int32_t VELTComPort::Write(const uint8_t* buffer, int32_t& length)
     while (static_cast<int64_t>(static_cast<uint32_t>(TickCount() - lastTransfer_.load())) < minGap_)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
+    if (const auto net = Net()) {
+        std::lock_guard<std::mutex> lock(writeLock_);
+        const int32_t result = net->Write(buffer, length, timeout_);
+        lastTransfer_ = TickCount();
+        return result;
+    }
     int32_t result = -1;
     int32_t written = 0;
     {
@@ -231,6 +305,11 @@ int32_t VELTComPort::Write(const uint8_t* buffer, int32_t& length)
 
 int32_t VELTComPort::Read(uint8_t* buffer, int32_t& length)
 {
+    if (const auto net = Net()) {
+        const int32_t result = net->Read(buffer, length, timeout_);
+        lastTransfer_ = TickCount();
+        return result;
+    }
     const int fd = fd_;
     if (fd < 0 || length < 0) {
         length = 0;
@@ -283,6 +362,8 @@ int32_t VELTComPort::Read(uint8_t* buffer, int32_t& length)
 
 bool VELTComPort::InputWithin(int32_t ms)
 {
+    if (const auto net = Net())
+        return net->InputWithin(ms);
     const int fd = fd_;
     if (fd < 0)
         return false;
@@ -299,6 +380,11 @@ bool VELTComPort::InputWithin(int32_t ms)
 
 void VELTComPort::Drain(int32_t quietMs)
 {
+    if (const auto net = Net()) {
+        net->Drain(quietMs);
+        lastTransfer_ = TickCount();
+        return;
+    }
     const int fd = fd_;
     if (fd < 0)
         return;
@@ -338,9 +424,72 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-const char* PortsVariable()
+// The folder of this program's executable, empty when unknown.
+std::filesystem::path ProgramFolder()
 {
-    return std::getenv("VELTCONFIG_PORTS");
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+// Reads KEY=VALUE lines; the value of key, or nothing. Blank lines and lines
+// starting with # are skipped; a value may stand in double quotes. Lines of
+// another form are named in problems.
+std::optional<std::string> ValueInFile(const std::string& path, const std::string& key,
+                                       std::vector<std::string>* problems)
+{
+    std::ifstream in(path);
+    std::optional<std::string> value;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] == '#')
+            continue;
+        const auto eq = text.find('=');
+        if (eq == std::string::npos) {
+            if (problems)
+                problems->push_back(path + ":" + std::to_string(number) + ": \"" + text +
+                                    "\" cannot be read: not KEY=VALUE");
+            continue;
+        }
+        if (Trim(text.substr(0, eq)) != key)
+            continue;
+        std::string v = Trim(text.substr(eq + 1));
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+            v = v.substr(1, v.size() - 2);
+        value = v;   // the last one counts, as in a shell
+    }
+    return value;
+}
+
+struct PortsSetting {
+    std::string value;
+    std::string origin;   // "VELTCONFIG_PORTS" or the file's path
+};
+
+// The ports setting: the variable when set, else the first veltconfig.conf
+// that holds the key.
+std::optional<PortsSetting> PortsSettingFound(std::vector<std::string>* problems)
+{
+    if (const char* var = std::getenv("VELTCONFIG_PORTS"))
+        return PortsSetting{var, "VELTCONFIG_PORTS"};
+    for (const auto& path : PortsFileCandidates()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            continue;
+        if (auto value = ValueInFile(path, "VELTCONFIG_PORTS", problems))
+            return PortsSetting{*value, path};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PortsVariable()
+{
+    if (auto setting = PortsSettingFound(nullptr))
+        return setting->value;
+    return std::nullopt;
 }
 
 struct DeviceFamily {
@@ -381,9 +530,13 @@ int ComNumberOfName(const std::string& name)
     return number;
 }
 
-std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value)
+std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value, std::vector<std::string>* unread)
 {
     std::vector<SerialPortEntry> list;
+    const auto cannotRead = [unread](const std::string& entry, const std::string& why) {
+        if (unread)
+            unread->push_back("\"" + entry + "\" cannot be read: " + why);
+    };
     size_t pos = 0;
     while (pos <= value.size()) {
         size_t end = value.find(';', pos);
@@ -391,19 +544,75 @@ std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value)
             end = value.size();
         const std::string entry = Trim(value.substr(pos, end - pos));
         pos = end + 1;
-        const auto eq = entry.find('=');
-        if (eq == std::string::npos)
+        if (entry.empty())
             continue;
+        const auto eq = entry.find('=');
+        if (eq == std::string::npos) {
+            cannotRead(entry, "not COMn=DEVICE");
+            continue;
+        }
         const int number = ComNumberOfName(entry.substr(0, eq));
         const std::string device = Trim(entry.substr(eq + 1));
-        if (number < 1 || number > 100 || device.empty())
+        if (number < 1 || number > 100) {
+            cannotRead(entry, "the port name is not COM1 to COM100");
             continue;
+        }
+        if (device.empty()) {
+            cannotRead(entry, "no device or address after =");
+            continue;
+        }
+        if (IsNetworkDevice(device) && ParseNetAddress(device).kind == NetAddress::Kind::None) {
+            cannotRead(entry, "not rfc2217://HOST:PORT or tcp://HOST:PORT");
+            continue;
+        }
         const bool repeated = std::any_of(list.begin(), list.end(),
                                           [number](const SerialPortEntry& e) { return e.number == number; });
-        if (!repeated)
-            list.push_back({number, device});
+        if (repeated) {
+            cannotRead(entry, "COM" + std::to_string(number) + " is named twice");
+            continue;
+        }
+        list.push_back({number, device});
     }
     return list;
+}
+
+std::vector<std::string> PortsFileCandidates()
+{
+    std::vector<std::string> paths;
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    if (!ec)
+        paths.push_back((cwd / "veltconfig.conf").string());
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && *dataHome == '/')
+        paths.push_back(std::string(dataHome) + "/veltconfig/veltconfig.conf");
+    else if (home && *home)
+        paths.push_back(std::string(home) + "/.local/share/veltconfig/veltconfig.conf");
+    const auto program = ProgramFolder();
+    if (!program.empty()) {
+        paths.push_back((program / "data" / "veltconfig.conf").string());
+        paths.push_back((program.parent_path() / "share" / "veltconfig" / "veltconfig.conf").lexically_normal().string());
+    }
+    // The same file reached twice (working in the user folder) is read once.
+    std::vector<std::string> unique;
+    for (const auto& p : paths)
+        if (std::find(unique.begin(), unique.end(), p) == unique.end())
+            unique.push_back(p);
+    return unique;
+}
+
+std::vector<std::string> PortsProblems()
+{
+    std::vector<std::string> problems;
+    const auto setting = PortsSettingFound(&problems);
+    if (!setting)
+        return problems;
+    std::vector<std::string> unread;
+    ParsePortsVariable(setting->value, &unread);
+    for (const auto& u : unread)
+        problems.push_back(setting->origin + ": " + u);
+    return problems;
 }
 
 int PortNumberForDevice(const std::string& device)
@@ -423,8 +632,8 @@ std::string DeviceForPortNumber(int number)
 {
     if (number < 1 || number > 100)
         number = 5;
-    if (const char* var = PortsVariable()) {
-        for (const auto& entry : ParsePortsVariable(var))
+    if (const auto var = PortsVariable()) {
+        for (const auto& entry : ParsePortsVariable(*var))
             if (entry.number == number)
                 return entry.device;
         return {};
@@ -442,8 +651,8 @@ void MakePortName(PortSettings& settings, int number)
 
 std::vector<SerialPortEntry> ListSerialPorts()
 {
-    if (const char* var = PortsVariable())
-        return ParsePortsVariable(var);
+    if (const auto var = PortsVariable())
+        return ParsePortsVariable(*var);
 
     std::vector<SerialPortEntry> list;
     std::error_code ec;

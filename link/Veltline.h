@@ -27,21 +27,33 @@
 //   called from any thread and takes the exchange lock, so it never swaps
 //   the observer under a running exchange.
 //
+// * A port name may also be a network address (rfc2217://HOST:PORT or
+//   tcp://HOST:PORT, link/NetLine.h): Open then connects to the serial device
+//   server instead of opening a device, and every operation below keeps its
+//   meaning and its locks. The network line itself is used under the
+//   exchange lock only; Write and Read on another thread without it keep it
+//   alive but must not run at the same time as an exchange.
+//
 // Time-outs (T = configured time-out in ms)
 // -----------------------------------------
 // Read returns when all bytes came, or when T ms pass without a byte after
 // the first one, or after T + 1 ms per expected byte in all. Write gives up
 // after T + 1 ms per byte. A device that hangs up (end of file, EIO,
-// POLLHUP) fails the call at once.
+// POLLHUP) fails the call at once; so does a network connection that drops.
+// Opening a network port is bounded by the connection set-up (2 s) on top.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "link/FrameLog.h"
+
+class NetLine;
 
 // Settings block that callers fill and hand to Configure.
 struct PortSettings {
@@ -62,7 +74,7 @@ public:
     VELTWin32BasePort(const VELTWin32BasePort&) = delete;
     VELTWin32BasePort& operator=(const VELTWin32BasePort&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_ >= 0 || netOpen_; }
     const std::string& DeviceName() const { return deviceName_; }
     int32_t PortNumber() const { return portNumber_; }
     int32_t SpeedCode() const { return speedCode_; }
@@ -91,6 +103,9 @@ public:
     // exchange lock.
     bool ReplyMayFollow() const { return replyMayFollow_; }
     void SetReplyMayFollow(bool value) { replyMayFollow_ = value; }
+    // True when the configured port is a raw network port (tcp://) whose
+    // speed the device server keeps: speed codes cannot reach the line.
+    bool FixedSpeed() const;
 
 protected:
     std::atomic<FrameObserver*> observer_{nullptr};
@@ -108,6 +123,12 @@ protected:
     std::mutex writeLock_;
     std::recursive_mutex exchangeLock_;
     bool replyMayFollow_ = false;
+    // The network line while a network port is open (see the contract).
+    std::shared_ptr<NetLine> Net() const;
+    void SetNet(std::shared_ptr<NetLine> net);
+    mutable std::mutex netMu_;
+    std::shared_ptr<NetLine> net_;
+    std::atomic<bool> netOpen_{false};
 };
 
 class VELTComPort : public VELTWin32BasePort {
@@ -134,6 +155,11 @@ public:
     void Drain(int32_t quietMs);
 };
 
+// Called once per port name and program run, on the thread that opened it,
+// the first time a raw network port (tcp://) opens: the tool cannot change
+// its speed, and the user is told so once. Set it before the first Open.
+void SetFixedSpeedNotice(std::function<void(int number, const std::string& device)> notice);
+
 // Millisecond tick (wraps like any 32-bit tick; compare by unsigned difference).
 uint32_t TickCount();
 
@@ -152,10 +178,22 @@ struct SerialPortEntry {
     std::string Name() const { return "COM" + std::to_string(number); }
 };
 
-// The port list: from VELTCONFIG_PORTS ("COM3=/dev/pts/4;COM7=/dev/ttyUSB0",
-// in the order given) when that variable is set, else from the system
+// The port list: from VELTCONFIG_PORTS ("COM3=/dev/pts/4;COM7=/dev/ttyUSB0;
+// COM9=rfc2217://cabinet4.example:4001", in the order given) when that
+// variable is set, else from the key VELTCONFIG_PORTS in the first
+// veltconfig.conf that holds it (PortsFileCandidates), else from the system
 // (real UARTs among /dev/ttyS*, and /dev/ttyUSB*, /dev/ttyACM*) sorted by number.
 std::vector<SerialPortEntry> ListSerialPorts();
+// Where veltconfig.conf is looked for, in order: the working directory, the
+// user folder of the menu entry ($XDG_DATA_HOME/veltconfig, else
+// ~/.local/share/veltconfig), the data folder beside the program (data/,
+// then ../share/veltconfig). The file holds KEY=VALUE lines and # comments.
+std::vector<std::string> PortsFileCandidates();
+// What of the ports setting in force cannot be read, one sentence each,
+// naming where it stands and the entry ("VELTCONFIG_PORTS: \"COM0=x\" cannot
+// be read: ..."); empty when everything was read. Such entries are left out
+// of the list; the window and veltctl tell the user.
+std::vector<std::string> PortsProblems();
 // The same list as the names callers show and parse: "COM3", "COM7", ...
 void GetSerialPortList(std::vector<std::string>& list);
 
@@ -164,9 +202,10 @@ void GetSerialPortList(std::vector<std::string>& list);
 // port-name rule decides what they open.
 int ComNumberOfName(const std::string& name);
 
-// Parses a VELTCONFIG_PORTS value; malformed entries, numbers outside 1..100
-// and repeated numbers are skipped.
-std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value);
+// Parses a VELTCONFIG_PORTS value; malformed entries (a malformed network
+// address among them), numbers outside 1..100 and repeated numbers are left
+// out, each named in unread when given.
+std::vector<SerialPortEntry> ParsePortsVariable(const std::string& value, std::vector<std::string>* unread = nullptr);
 
 // Device path of a COM number. A number outside 1..100 names what COM5 names.
 // With VELTCONFIG_PORTS set, a number it does not list has no device (empty).

@@ -18,6 +18,10 @@ DoctorTexts DoctorTextsOfSet(int set)
         {"msgPortBusy", &DoctorTexts::busy},                 {"msgPortLocked", &DoctorTexts::locked},
         {"msgPortMissing", &DoctorTexts::missing},           {"msgPortAdapters", &DoctorTexts::adapters},
         {"msgPortNoAdapters", &DoctorTexts::noAdapters},     {"msgPortFailed", &DoctorTexts::failed},
+        {"msgNetUnresolved", &DoctorTexts::netUnresolved},   {"msgNetRefused", &DoctorTexts::netRefused},
+        {"msgNetUnreachable", &DoctorTexts::netUnreachable}, {"msgNetHeld", &DoctorTexts::netHeld},
+        {"msgNetOptionRefused", &DoctorTexts::netOptionRefused},
+        {"msgNetFixedSpeed", &DoctorTexts::netFixedSpeed},
     };
     for (const auto& row : MessageRows())
         for (const auto& f : fields)

@@ -554,6 +554,43 @@ const std::vector<TextRow>& MessageRows()
             /*DE*/ "%1 kann nicht geöffnet werden: %2",
             /*FR*/ "Impossible d'ouvrir %1 : %2",
             /*CS*/ "%1 nelze otevřít: %2"}},
+        // Why a network port (a serial device server) cannot be opened: %1 the COM name, %2 HOST:PORT.
+        {"msgNetUnresolved", {
+            /*EX*/ "%1: the name of %2 cannot be resolved. Check the host name and this computer's network settings.",
+            /*EN*/ "%1: the name of %2 cannot be resolved. Check the host name and this computer's network settings.",
+            /*DE*/ "%1: der Name von %2 lässt sich nicht auflösen. Prüfen Sie den Hostnamen und die Netzwerkeinstellungen dieses Computers.",
+            /*FR*/ "%1 : le nom de %2 ne peut pas être résolu. Vérifiez le nom d'hôte et les réglages réseau de cet ordinateur.",
+            /*CS*/ "%1: název %2 nelze přeložit. Zkontrolujte název hostitele a síťové nastavení tohoto počítače."}},
+        {"msgNetRefused", {
+            /*EX*/ "%1: nothing listens at %2: is the device server's port in RFC 2217 mode?",
+            /*EN*/ "%1: nothing listens at %2: is the device server's port in RFC 2217 mode?",
+            /*DE*/ "%1: an %2 hört niemand: ist der Port des Geräteservers im RFC-2217-Modus?",
+            /*FR*/ "%1 : rien n'écoute sur %2 : le port du serveur de périphériques est-il en mode RFC 2217 ?",
+            /*CS*/ "%1: na %2 nikdo nenaslouchá: je port převodníku v režimu RFC 2217?"}},
+        {"msgNetUnreachable", {
+            /*EX*/ "%1: %2 cannot be reached (no route, or no answer in time). Check the cable, the address and the firewall.",
+            /*EN*/ "%1: %2 cannot be reached (no route, or no answer in time). Check the cable, the address and the firewall.",
+            /*DE*/ "%1: %2 ist nicht erreichbar (keine Route oder keine Antwort rechtzeitig). Prüfen Sie Kabel, Adresse und Firewall.",
+            /*FR*/ "%1 : %2 est injoignable (pas de route, ou pas de réponse à temps). Vérifiez le câble, l'adresse et le pare-feu.",
+            /*CS*/ "%1: %2 je nedosažitelný (žádná trasa nebo odpověď včas). Zkontrolujte kabel, adresu a firewall."}},
+        {"msgNetHeld", {
+            /*EX*/ "%1: another client holds the port %2 of the device server. Close it there and try again.",
+            /*EN*/ "%1: another client holds the port %2 of the device server. Close it there and try again.",
+            /*DE*/ "%1: ein anderer Client belegt den Port %2 des Geräteservers. Beenden Sie ihn dort und versuchen Sie es erneut.",
+            /*FR*/ "%1 : un autre client occupe le port %2 du serveur de périphériques. Fermez-le et réessayez.",
+            /*CS*/ "%1: port %2 převodníku drží jiný klient. Ukončete ho a zkuste to znovu."}},
+        {"msgNetOptionRefused", {
+            /*EX*/ "%1: %2 does not take the COM port option (RFC 2217): set the port to RFC 2217 mode, or name it tcp:// if its speed is fixed.",
+            /*EN*/ "%1: %2 does not take the COM port option (RFC 2217): set the port to RFC 2217 mode, or name it tcp:// if its speed is fixed.",
+            /*DE*/ "%1: %2 nimmt die COM-Port-Option (RFC 2217) nicht an: stellen Sie den Port auf RFC 2217 um oder nennen Sie ihn tcp://, wenn seine Geschwindigkeit fest ist.",
+            /*FR*/ "%1 : %2 n'accepte pas l'option de port COM (RFC 2217) : passez le port en mode RFC 2217, ou nommez-le tcp:// si sa vitesse est fixe.",
+            /*CS*/ "%1: %2 nepřijímá volbu COM portu (RFC 2217): přepněte port do režimu RFC 2217, nebo ho zadejte jako tcp://, má-li pevnou rychlost."}},
+        {"msgNetFixedSpeed", {
+            /*EX*/ "%1 (%2) is a raw network port: its speed is set in the device server and cannot be changed from here. The line is searched at that speed.",
+            /*EN*/ "%1 (%2) is a raw network port: its speed is set in the device server and cannot be changed from here. The line is searched at that speed.",
+            /*DE*/ "%1 (%2) ist ein reiner Netzwerkport: seine Geschwindigkeit ist im Geräteserver eingestellt und lässt sich von hier nicht ändern. Die Linie wird mit dieser Geschwindigkeit durchsucht.",
+            /*FR*/ "%1 (%2) est un port réseau brut : sa vitesse est réglée dans le serveur de périphériques et ne peut pas être changée d'ici. La ligne est recherchée à cette vitesse.",
+            /*CS*/ "%1 (%2) je prostý síťový port: jeho rychlost je nastavena v převodníku a odsud ji nelze změnit. Linka se prohledává touto rychlostí."}},
         // Closing the window while the program has the sensor in alignment mode.
         {"msgAskNormalMode", {
             /*EX*/ "The sensor is in alignment mode and does not guard its zone.\n\rReturn it to normal mode before closing?",

@@ -40,6 +40,8 @@
     X(msgSettingsNotChangeable) \
     X(msgPortNoPermission) X(msgPortJoinGroup) X(msgPortLogInAgain) X(msgPortOwnerOnly) X(msgPortBusy) \
     X(msgPortLocked) X(msgPortMissing) X(msgPortAdapters) X(msgPortNoAdapters) X(msgPortFailed) \
+    X(msgNetUnresolved) X(msgNetRefused) X(msgNetUnreachable) X(msgNetHeld) X(msgNetOptionRefused) \
+    X(msgNetFixedSpeed) \
     X(msgAskNormalMode) X(msgYes) X(msgNo) X(msgWriteNotConfirmed) \
     VELT_VIEWER_MESSAGE_KEYS(X)
 

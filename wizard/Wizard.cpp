@@ -228,7 +228,7 @@ void TfrmMain::btSetupWizard3Click()
     CommonStart(*this, SetNumberVariantFromSearchScreen(answered));
     // The manual-search panel fills the window above the state bar and the
     // status band: it goes, so that the polls are seen there as in every run.
-    HideAll({btNext2, btSetupWizard2, btStopSearch, btReSearch, sPanel17});
+    HideAll({btNext2, btSetupWizard2, btStopSearch, btReSearch, sPanel17, lbSearchAdvice, lbPortAdvice});
     // The sensor starts the wizard in normal mode, whatever it was left in.
     WriteModeWithEcho(*this, 0);
     ApplyLayout(languageNumber);
