@@ -49,6 +49,8 @@ extern FrameObserver* traceObserver;
 std::optional<int> ParseInt(const std::string& text, int low, int high);
 // One-line reason of a failed request.
 std::string Describe(int32_t result);
+// The same with what the channel saw: how late a late reply was, how short a short one.
+std::string Describe(int32_t result, const VELTComPort& port);
 // "COMn address A: " for error lines.
 std::string Where(const std::string& port, int address);
 

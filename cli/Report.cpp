@@ -32,14 +32,15 @@ struct Row {
 };
 
 const char* const kColumns[] = {"address", "model", "typeCode", "firmware", "letter", "speedRange",
-                                "thresholdStep", "signalValue", "levelPercent", "levelBand", "supplyVolts",
-                                "supplyVerdict", "alarm", "time", "verdict"};
+                                "thresholdStep", "mode", "signalValue", "levelPercent", "levelBand",
+                                "supplyVolts", "supplyVerdict", "alarm", "time", "verdict"};
 const char* const kHeadings[] = {"Address", "Model", "Type", "Firmware", "Letter", "Speed (m/s)",
-                                 "Threshold", "Signal", "Level %", "Band", "Supply V", "Supply",
+                                 "Threshold", "Mode", "Signal", "Level %", "Band", "Supply V", "Supply",
                                  "Alarm", "Read at", "Verdict"};
+enum Column { ColMode = 7, ColTime = 14, ColVerdict = 15 };
 
 // Column widths in per cent of the page, so that names and times keep whole words.
-const int kWidths[] = {6, 12, 5, 7, 5, 6, 7, 6, 6, 6, 6, 6, 5, 8, 9};
+const int kWidths[] = {5, 12, 4, 6, 5, 6, 6, 7, 5, 5, 6, 5, 6, 5, 8, 9};
 static_assert(std::size(kWidths) == std::size(kColumns));
 
 std::string BandText(LevelBand band)
@@ -74,6 +75,13 @@ std::string Verdict(const Row& row)
         return "ok";
     std::vector<std::string> issues;
     const SensorReading& r = row.reading;
+    // A sensor in alignment mode or in alarm does not guard its zone as handed over.
+    if (r.mode == 1)
+        issues.push_back("alignment mode \u2014 zone not guarded");
+    else if (r.mode != 0)
+        issues.push_back("mode " + std::to_string(r.mode));
+    if (r.alarm)
+        issues.push_back("alarm");
     if (r.supplyState != 3)
         issues.push_back("supply " + SupplyText(r.supplyState));
     if (!r.levelRead)
@@ -96,26 +104,27 @@ std::vector<std::string> Cells(const Row& row)
     cells[0] = std::to_string(row.address);
     cells[1] = model;
     cells[2] = std::to_string(row.typeCode);
-    cells[14] = Verdict(row);
+    cells[ColVerdict] = Verdict(row);
     if (!row.answered)
         return cells;
     cells[3] = std::to_string(r.firmwareMajor) + "." + std::to_string(r.firmwareMinor);
     cells[4] = std::to_string(r.letter + 1);
-    cells[13] = r.time;
+    cells[ColTime] = r.time;
     if (!IsReceiver(row))
         return cells;
     cells[5] = SpeedRangeText(r.speed).toStdString();
     cells[6] = std::to_string(r.thresholdStep);
-    cells[7] = std::to_string(r.signalValue);
+    cells[ColMode] = r.mode == 0 ? "normal" : r.mode == 1 ? "alignment" : std::to_string(r.mode);
+    cells[8] = std::to_string(r.signalValue);
     if (r.levelRead) {
-        cells[8] = std::to_string(LevelPercent(r.receivedLevel));
-        cells[9] = BandText(BandOfLevel(r.receivedLevel));
+        cells[9] = std::to_string(LevelPercent(r.receivedLevel));
+        cells[10] = BandText(BandOfLevel(r.receivedLevel));
     }
     char volts[32];
     std::snprintf(volts, sizeof volts, "%.2f", static_cast<double>(r.supplyVolts));
-    cells[10] = volts;
-    cells[11] = SupplyText(r.supplyState);
-    cells[12] = r.alarm ? "alarm" : "norm";
+    cells[11] = volts;
+    cells[12] = SupplyText(r.supplyState);
+    cells[13] = r.alarm ? "alarm" : "norm";
     return cells;
 }
 
@@ -195,7 +204,7 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
             html += verdict ? std::string("<td class=\"") + (ok ? "ok" : "check") + "\">" : std::string("<td>");
             // The time without its zone and with a blank, so that it wraps at the blank.
             std::string text = cells[i];
-            if (i == 13 && text.size() >= 19)
+            if (i == ColTime && text.size() >= 19)
                 text = text.substr(0, 10) + " " + text.substr(11, 8);
             html += Escape(text) + "</td>";
         }
@@ -242,7 +251,7 @@ bool WritePdf(const std::string& path, const std::string& html, std::string& rea
         QTextDocument document;
         document.setHtml(QString::fromStdString(html));
         // A page a quarter larger than the paper: print() scales it down to
-        // the paper, which gives the fifteen columns room for whole words.
+        // the paper, which gives the sixteen columns room for whole words.
         document.setPageSize(QSizeF(writer.width() * 1.25, writer.height() * 1.25));
         document.print(&writer);
         written = true;
@@ -297,13 +306,28 @@ int RunReport(const CommandArgs& o, Context& ctx)
     PortSettings settings;
     VELTDORSA1 record(0, port);
     ScanResult found;
-    if (const int status = SearchLine(o.positional.empty() ? "" : o.positional[0], o.timeout, ctx, port, settings,
-                                      record, found))
-        return status;
+    const int searched = SearchLine(o.positional.empty() ? "" : o.positional[0], o.timeout, ctx, port, settings,
+                                    record, found);
+    // Addresses where something answered badly or late are rows to check, not left out.
+    if (searched == ExitUsage || (!found.found && found.late.empty() && found.spoilt.empty()))
+        return searched;
     const std::string portName = "COM" + std::to_string(found.comNumber);
     const std::string created = TimeStamp();
     std::vector<Row> rows;
-    bool allAnswered = true;
+    bool allAnswered = searched == ExitOk;
+    for (const auto& [address, ms] : found.late) {
+        Row row;
+        row.address = address;
+        row.reason = "answered about " + std::to_string(std::max(10, (ms + 5) / 10 * 10)) +
+                     " ms after the time-out; try --timeout";
+        rows.push_back(row);
+    }
+    for (const auto& bad : found.spoilt) {
+        Row row;
+        row.address = bad.address;
+        row.reason = bad.result == ResultLinkError ? "short reply" : Describe(bad.result);
+        rows.push_back(row);
+    }
     for (const auto& [address, code] : found.sensors) {
         Row row;
         row.address = address;
@@ -315,6 +339,7 @@ int RunReport(const CommandArgs& o, Context& ctx)
         }
         rows.push_back(row);
     }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.address < b.address; });
 
     bool written;
     if (suffix == ".csv")

@@ -304,7 +304,7 @@ int RunReadCommand(const CommandArgs& o, Context& ctx)
     auto check = [&](int32_t result) {
         if (result == ResultOk)
             return true;
-        ctx.err << "veltctl: " << Where(portName, address) << Describe(result) << "\n";
+        ctx.err << "veltctl: " << Where(portName, address) << Describe(result, port) << "\n";
         return false;
     };
     const uint8_t a = static_cast<uint8_t>(address);
@@ -329,8 +329,11 @@ int RunReadCommand(const CommandArgs& o, Context& ctx)
     }
     // status: the supply offset depends on the hardware variant, so ask
     // for it first; without an answer the default offset stands.
-    if (record.Query(a, SubInfo, 0, d) == ResultOk)
+    const int32_t info = record.Query(a, SubInfo, 0, d);
+    if (info == ResultOk)
         record.DecodeHardwareVariant(d[4]);
+    else if (info == ResultLate)
+        return check(info) ? ExitOk : ExitNoAnswer;
     if (!check(record.Query(a, SubStatus, o.flags.count("--level") ? 1 : 0, d)))
         return ExitNoAnswer;
     record.DecodeStatus(d[1], d[2], d[3], d[4]);
@@ -390,8 +393,24 @@ std::string Describe(int32_t result)
     case ResultLinkError: return "no answer (time-out, short reply or line error)";
     case ResultBadCheck: return "bad check byte in the reply";
     case ResultBadLetter: return "unexpected reply letter";
+    case ResultLate: return "answered only after the time-out; try --timeout";
     default: return "request failed";
     }
+}
+
+std::string Describe(int32_t result, const VELTComPort& port)
+{
+    if (result != ResultOk && port.HungUp())
+        return "the adapter is gone (unplugged?): " + port.DeviceName() +
+               " hung up; plug it in again and repeat the command";
+    if (result == ResultLate) {
+        const auto late = port.LastLateReply();
+        const int ms = std::max(10, (late.ms + 5) / 10 * 10);
+        return "answered about " + std::to_string(ms) + " ms after the time-out; try --timeout";
+    }
+    if (result == ResultLinkError && port.ReplyBytes() > 0 && port.ReplyBytes() < 8)
+        return "short reply (" + std::to_string(port.ReplyBytes()) + " of 8 bytes)";
+    return Describe(result);
 }
 
 std::string Where(const std::string& port, int address)
@@ -487,6 +506,16 @@ int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPo
     port.Close();
     const ScanResult fast = ScanPorts(port, settings, record, result.found ? std::vector<int>{result.comNumber} : table,
                                       hooks, timeout, WorkingSpeedCode);
+    // What answered badly or late in either pass, once per address; an
+    // address found in the other pass is not named.
+    auto troubles = result;
+    for (const auto& late : fast.late)
+        if (std::none_of(troubles.late.begin(), troubles.late.end(), [&](const auto& k) { return k.first == late.first; }))
+            troubles.late.push_back(late);
+    for (const auto& spoilt : fast.spoilt)
+        if (std::none_of(troubles.spoilt.begin(), troubles.spoilt.end(),
+                         [&](const auto& k) { return k.address == spoilt.address; }))
+            troubles.spoilt.push_back(spoilt);
     if (!result.found) {
         result = fast;
     } else {
@@ -503,8 +532,33 @@ int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPo
     }
     if (ctx.terminal.err)
         ctx.err << "\r\033[K" << std::flush;
+    const auto isFound = [&](int address) {
+        return std::any_of(result.sensors.begin(), result.sensors.end(),
+                           [&](const auto& s) { return s.first == address; });
+    };
+    std::erase_if(troubles.late, [&](const auto& l) { return isFound(l.first); });
+    std::erase_if(troubles.spoilt, [&](const auto& l) { return isFound(l.address) ||
+        std::any_of(troubles.late.begin(), troubles.late.end(), [&](const auto& k) { return k.first == l.address; }); });
+    result.late = troubles.late;
+    result.spoilt = troubles.spoilt;
+    // Something answered at these addresses, but not well enough to be
+    // counted: named, never left out in silence.
+    const std::string where = "COM" + std::to_string(result.found ? result.comNumber : comNumber);
+    for (const auto& [address, ms] : result.late) {
+        ctx.err << "veltctl: " << Where(where, address) << "answered about " << std::max(10, (ms + 5) / 10 * 10)
+                << " ms after the time-out; try --timeout\n";
+    }
+    for (const auto& bad : result.spoilt)
+        ctx.err << "veltctl: " << Where(where, bad.address) << "something answers, but "
+                << (bad.result == ResultLinkError ? "only with a short reply (" + std::to_string(bad.bytes) + " of 8 bytes)"
+                    : bad.result == ResultBadCheck ? "with a bad check byte (noise or two sensors at one address?)"
+                    : bad.result == ResultBadLetter ? "with an unexpected reply letter"
+                                                    : Describe(bad.result))
+                << "\n";
     if (result.found)
-        return ExitOk;
+        return result.late.empty() && result.spoilt.empty() ? ExitOk : ExitNoAnswer;
+    if (!result.late.empty() || !result.spoilt.empty())
+        return ExitNoAnswer;
     ctx.err << "veltctl: no sensor found";
     for (size_t i = 0; i < unopened.size(); ++i)
         ctx.err << (i == 0 ? " (not opened: " : "; ") << unopened[i];
@@ -523,7 +577,7 @@ bool ReadSensor(VELTDORSA1& record, uint8_t address, bool withLevel, SensorReadi
         if (result != ResultOk)
             result = request(d);   // one more try, as the settings writes do
         if (result != ResultOk)
-            reason = std::string(what) + ": " + Describe(result);
+            reason = std::string(what) + ": " + Describe(result, record.port);
         return result == ResultOk;
     };
     reading = SensorReading{};
