@@ -113,10 +113,13 @@ std::string ModelName(uint8_t typeCode)
 
 namespace {
 
-// Milliseconds that bytes take on the wire at the channel's speed (ten bits a byte).
+// Milliseconds that bytes take on the wire at the channel's speed (ten bits
+// a byte; speed codes 0..4 are 1200..19200 baud, any other 1200).
 double WireMs(const VELTComPort& port, int bytes)
 {
-    return bytes * 10000.0 / BaudOfSpeedCode(port.SpeedCode());
+    static constexpr int kBaud[] = {1200, 2400, 4800, 9600, 19200};
+    const int code = port.SpeedCode();
+    return bytes * 10000.0 / (code >= 0 && code <= 4 ? kBaud[code] : 1200);
 }
 
 // The silence that ends a reply: three byte times, 5 ms at least.
@@ -194,17 +197,18 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
     };
 
     const bool broadcast = frame[0] == BroadcastAddress;
-    // A failed probe's reply may still come. Anything but the next probe
-    // waits for it first, one time-out past when it was due at most, and
-    // reads it off the line.
-    if (port.ReplyMayFollow() && !probing) {
-        const int32_t left = static_cast<int32_t>(port.ReplyDueTick() + static_cast<uint32_t>(port.Timeout()) - TickCount());
+    // After a request that got no reply, that reply may still come. Anything
+    // but the next probe waits for it first, one time-out past when it was
+    // due at most, and reads it off the line. (After a request that was no
+    // probe, that wait is over already.)
+    const bool afterFailure = port.ReplyMayFollow();
+    if (afterFailure && !probing && !broadcast) {
+        const int32_t left =
+            static_cast<int32_t>(port.ReplyDueTick() + static_cast<uint32_t>(port.Timeout()) - TickCount());
         if (port.InputWithin(std::max<int32_t>(left, 0)))
             port.SetLateReply(port.ReplyDueAddress(),
                               LateMs(ReplyBegan(port, TakeStrayReply(port)), port.ReplyDueTick()));
-        port.SetReplyMayFollow(false);
     }
-    const bool afterFailedProbe = port.ReplyMayFollow();
 
     int32_t written = length;
     const int32_t wrote = port.Write(frame, written);
@@ -216,7 +220,7 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
     uint8_t reply[8] = {};
     if (broadcast) {
         // No sensor answers a broadcast: wait only until it has left the wire
-        // and the sensors took it in.
+        // and the sensors took it in. A reply still owed stays owed.
         std::this_thread::sleep_for(std::chrono::milliseconds(
             static_cast<int>(WireMs(port, length)) + 1 + kBroadcastMarginMs));
         report(FrameDirection::Received, reply, 0, ResultLinkError);
@@ -231,31 +235,39 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
     int32_t result = ResultOk;
     if (!whole) {
         result = ResultLinkError;
-        if (probing) {
-            port.SetReplyDue(frame[0], ReplyDue(port, writeEnd, length));
-        } else {
-            // Listen one time-out more: a reply that comes now is late, is
-            // said to be so, and leaves the line before the next request.
-            if (!port.HungUp() && port.InputWithin(port.Timeout())) {
-                const uint32_t last = TakeStrayReply(port);
-                if (got == 0) {
-                    result = ResultLate;
-                    port.SetLateReply(frame[0], LateMs(ReplyBegan(port, last), ReplyDue(port, writeEnd, length)));
-                }
+        // Listen one time-out more (probes excepted): a reply that comes now
+        // is late, is said to be so, and leaves the line before the next
+        // request. After silence even then, the next exchange is wary.
+        bool settled = false;
+        if (!probing && !port.HungUp() && port.InputWithin(port.Timeout())) {
+            const uint32_t last = TakeStrayReply(port);
+            if (got == 0) {
+                result = ResultLate;
+                port.SetLateReply(frame[0], LateMs(ReplyBegan(port, last), ReplyDue(port, writeEnd, length)));
             }
-            port.SetReplyMayFollow(false);
+            settled = true;
         }
-    } else if (afterFailedProbe &&
+        if (settled)
+            port.SetReplyMayFollow(false);
+        else
+            port.SetReplyDue(frame[0], ReplyDue(port, writeEnd, length));
+    } else if (afterFailure &&
                static_cast<int32_t>(ReplyBegan(port, lastByte) - writeEnd) > PromptMs(port, length)) {
-        // Later than an answer at once, after a probe that got none: this may
-        // be that probe's reply, come late. Neither is taken; the line is let
-        // fall quiet, so whatever this probe's own reply was is gone too.
-        // When another reply follows, this one was surely the late one.
+        // Later than an answer at once, after a request that got none: this
+        // may be that request's reply, come late. Neither is taken; the line
+        // is let fall quiet, so whatever this request's own reply was is gone
+        // too. When another reply follows, this one was surely the late one.
         const bool followed = port.InputWithin(port.Timeout());
         port.SetLateReply(port.ReplyDueAddress(), LateMs(ReplyBegan(port, lastByte), port.ReplyDueTick()), followed);
         port.Drain(port.Timeout());
         port.SetReplyMayFollow(false);
         result = ResultLate;
+    } else if (afterFailure && port.InputWithin(PromptMs(port, length))) {
+        // A second reply on the heels of the first: the first was a stray one
+        // of the request before, this the own. Neither can be told for sure.
+        port.Drain(QuietMs(port));
+        port.SetReplyMayFollow(false);
+        result = ResultLinkError;
     } else if (Crc8(reply, 7) != reply[7])
         result = ResultBadCheck;
     else if (reply[1] != letter)
