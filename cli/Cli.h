@@ -70,6 +70,11 @@ int OpenNamedPort(const std::string& name, int speedCode, int timeout, VELTComPo
 int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPort& port,
                PortSettings& settings, VELTDORSA1& record, ScanResult& result);
 
+// Whether veltctl switched the line on device to 19200 baud before (a
+// memory kept under $XDG_STATE_HOME or ~/.local/state), and the note that it did.
+bool WasSwitched(const std::string& device);
+void RememberSwitched(const std::string& device);
+
 // Everything one sensor tells about itself.
 struct SensorReading {
     int address = 0;

@@ -89,6 +89,7 @@ int SetAddress(VELTComPort& port, PortSettings& settings, VELTDORSA1& record, in
     } else {
         ResetLineAddress(record);
         ReturnLineToWorkingSpeed(port, settings, record, {});
+        RememberSwitched(port.DeviceName());
     }
     const uint8_t typeCode = record.typeCode;
     const int32_t check = record.Identify(static_cast<uint8_t>(target), d);

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <cstdlib>
 
 #include "cli/Cli.h"
 #include "discovery/Scan.h"
@@ -439,6 +443,46 @@ std::string TimeStamp(bool milliseconds)
 
 FrameObserver* traceObserver = nullptr;
 
+namespace {
+
+// Where veltctl keeps the lines it switched to 19200 baud, one device a line.
+std::string SwitchedLinesPath()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string dir = state && *state ? state : "";
+    if (dir.empty()) {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home)
+            return {};
+        dir = std::string(home) + "/.local/state";
+    }
+    return dir + "/veltctl/switched-lines";
+}
+
+} // namespace
+
+bool WasSwitched(const std::string& device)
+{
+    const std::string path = SwitchedLinesPath();
+    if (device.empty() || path.empty())
+        return false;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line == device)
+            return true;
+    return false;
+}
+
+void RememberSwitched(const std::string& device)
+{
+    const std::string path = SwitchedLinesPath();
+    if (device.empty() || path.empty() || WasSwitched(device))
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream(path, std::ios::app) << device << "\n";   // a memory only: a failure costs time, nothing else
+}
+
 int OpenNamedPort(const std::string& name, int speedCode, int timeout, VELTComPort& port, PortSettings& settings,
                   std::ostream& err)
 {
@@ -484,28 +528,49 @@ int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPo
     int comNumber = 0;
     int found = 0;
     int pass = 1;
+    int current = 0;
+    std::set<int> answered;   // addresses the first pass heard from, not asked again
+    // A line that veltctl switched before runs at 19200 baud: asked at that
+    // speed first; sensors fresh from power-up (or a line never switched)
+    // answer at 1200 baud, the speed the window searches at.
+    const bool switchedBefore = std::any_of(table.begin(), table.end(), [](int number) {
+        return WasSwitched(DeviceForPortNumber(number));
+    });
+    const int32_t speeds[2] = {switchedBefore ? WorkingSpeedCode : ProbingSpeedCode,
+                               switchedBefore ? ProbingSpeedCode : WorkingSpeedCode};
     ScanHooks hooks;
     hooks.portStarted = [&](int number) { comNumber = number; };
     hooks.beforeAddress = [&](int address) {
+        current = address;
         if (address == 0 && !port.IsOpen() && pass == 1) {
             unopened.push_back(port.LastError());
             diagnoses.push_back(DiagnoseOpenFailure(port.PortNumber(), port.DeviceName(), port.LastErrno()));
         }
         if (ctx.terminal.err)
-            ctx.err << "\r\033[Ksearching COM" << comNumber << " at " << (pass == 1 ? "1200" : "19200")
+            ctx.err << "\r\033[Ksearching COM" << comNumber << " at " << BaudOfSpeedCode(speeds[pass - 1])
                     << " baud: address " << address << " of 31, found " << found << std::flush;
     };
+    hooks.stopRequested = [&] { return pass == 2 && answered.count(current) > 0; };
     hooks.hit = [&](int, uint8_t) { ++found; };
-    // First as the window searches: at 1200 baud, the speed of sensors fresh
-    // from power-up; the line is switched to 19200 baud where sensors answer.
-    result = ScanPorts(port, settings, record, table, hooks, timeout);
-    // Sensors that an earlier search switched hear only 19200 baud: look
-    // again at that speed, on the port found or, when none was, on every port.
+    const ScanResult first = ScanPorts(port, settings, record, table, hooks, timeout, speeds[0]);
+    if (first.found && speeds[0] == ProbingSpeedCode)
+        RememberSwitched(port.DeviceName());
+    for (const auto& [address, code] : first.sensors)
+        answered.insert(address);
+    for (const auto& [address, ms] : first.late)
+        answered.insert(address);
+    for (const auto& bad : first.spoilt)
+        answered.insert(bad.address);
+    // Then at the other speed, only the addresses that did not answer, on
+    // the port found or, when none was, on every port.
     pass = 2;
     found = 0;
     port.Close();
-    const ScanResult fast = ScanPorts(port, settings, record, result.found ? std::vector<int>{result.comNumber} : table,
-                                      hooks, timeout, WorkingSpeedCode);
+    const ScanResult fast = ScanPorts(port, settings, record, first.found ? std::vector<int>{first.comNumber} : table,
+                                      hooks, timeout, speeds[1]);
+    if (fast.found && speeds[1] == ProbingSpeedCode)
+        RememberSwitched(port.DeviceName());
+    result = first;
     // What answered badly or late in either pass, once per address; an
     // address found in the other pass is not named.
     auto troubles = result;
@@ -525,8 +590,8 @@ int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPo
                 result.sensors.push_back(sensor);
         std::sort(result.sensors.begin(), result.sensors.end());
         if (!fast.found) {
-            // The sensors found at 1200 baud no longer answer at 19200; leave
-            // the channel at the working speed all the same.
+            // Nothing more answered in the second pass, which closed the
+            // channel; leave it open at the working speed all the same.
             SwitchLineToWorkingSpeed(port, settings, record);
         }
     }

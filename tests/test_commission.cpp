@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -136,10 +137,13 @@ protected:
         dir = pattern;
         const std::string ports = "COM3=" + line.DevicePath();
         setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
+        // What veltctl remembers of the lines it switched stays with the test.
+        setenv("XDG_STATE_HOME", dir.c_str(), 1);
     }
     void TearDown() override
     {
         unsetenv("VELTCONFIG_PORTS");
+        unsetenv("XDG_STATE_HOME");
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 
@@ -717,6 +721,54 @@ TEST_F(Commission, WatchEndsCleanlyOnCtrlCAndAfterSixFailedPolls)
     }
 }
 
+// ---- searches at the line's pace ----
+
+TEST_F(Commission, SearchesAskEachAddressOnceAtEachSpeedAndTheRememberedSpeedFirst)
+{
+    line.AddSensor(KnownReceiver(1));
+    line.AddSensor(KnownReceiver(9));
+    line.Update(1, [](SimSensor& s) { s.baud = 1200; });
+    line.Update(9, [](SimSensor& s) { s.baud = 1200; });
+    // The Identify requests heard, as (address, baud) in order.
+    const auto identifies = [this] {
+        std::vector<std::pair<int, int>> heard;
+        for (const auto& h : line.Heard())
+            if (h.bytes.size() == 3)
+                heard.emplace_back(h.bytes[0], h.baud);
+        return heard;
+    };
+    const auto expected = [](int firstBaud, int secondBaud, std::set<int> answered) {
+        std::vector<std::pair<int, int>> frames;
+        for (int a = 0; a < 32; ++a)
+            frames.emplace_back(a, firstBaud);
+        for (int a = 0; a < 32; ++a)
+            if (answered.count(a) == 0)
+                frames.emplace_back(a, secondBaud);
+        return frames;
+    };
+    // A fresh line: at 1200 baud first, then at 19200 where nothing answered.
+    Outcome o = Run({"scan", "COM3", "--timeout", kProbeTimeout});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(identifies(), expected(1200, 19200, {1, 9}));
+    // A line switched before: at 19200 first; a sensor fresh from power-up
+    // since is still found at 1200.
+    line.Update(9, [](SimSensor& s) { s.baud = 1200; });
+    line.ClearHeard();
+    o = Run({"scan", "COM3", "--timeout", kProbeTimeout});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "COM3\t1\t42\tTORVAN-A100\nCOM3\t9\t42\tTORVAN-A100\n");
+    EXPECT_EQ(identifies(), expected(19200, 1200, {1}));
+    EXPECT_EQ(line.Sensor(9)->baud, 19200);
+    // backup and report read the sensors after the same search.
+    line.ClearHeard();
+    o = Run({"backup", "COM3", "--timeout", kProbeTimeout});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto heard = identifies();
+    ASSERT_GE(heard.size(), 62u);
+    const std::vector<std::pair<int, int>> search(heard.begin(), heard.begin() + 62);
+    EXPECT_EQ(search, expected(19200, 1200, {1, 9}));
+}
+
 // ---- faults of the line ----
 
 // "answered about N ms after the time-out; try --timeout" with N in [low, high].
@@ -993,7 +1045,23 @@ TEST(VeltctlHelp, EveryCommandExplainsItself)
     }
 }
 
-class SearchProgress : public SimLineFixture {};
+class SearchProgress : public SimLineFixture {
+protected:
+    void SetUp() override
+    {
+        SimLineFixture::SetUp();
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_STATE_HOME");
+        std::system(("rm -rf '" + state + "'").c_str());
+    }
+    std::string state = [] {
+        char pattern[] = "/tmp/veltctl-state-XXXXXX";
+        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+    }();
+};
 
 TEST_F(SearchProgress, ShownOnStandardErrorOnlyWhenItIsATerminal)
 {

@@ -101,7 +101,21 @@ void FaultAfterIdentify(veltsim::SimLine& line, int address, Fault fault)
 // Simulated lines named through VELTCONFIG_PORTS.
 class ScanLines : public testing::Test {
 protected:
-    void TearDown() override { unsetenv("VELTCONFIG_PORTS"); }
+    // What veltctl remembers of the lines it switched stays with the test.
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/veltctl-state-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        state_ = pattern;
+        setenv("XDG_STATE_HOME", state_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("VELTCONFIG_PORTS");
+        unsetenv("XDG_STATE_HOME");
+        std::system(("rm -rf '" + state_ + "'").c_str());
+    }
+    std::string state_;
 
     veltsim::SimLine& StartLine(int comNumber, const std::vector<SimSensor>& sensors)
     {
@@ -432,6 +446,7 @@ class ScanProbe : public ScanLines {
 protected:
     void SetUp() override
     {
+        ScanLines::SetUp();
         SimSensor s = At(1, 41);
         s.baud = kFast;
         line = &StartLine(3, {s});
@@ -552,6 +567,7 @@ class VeltctlScan : public ScanLines {
 protected:
     void SetUp() override
     {
+        ScanLines::SetUp();
         sensors = &StartLine(3, {At(3, 41), At(12, 32), At(20, 33), At(25, 20)});
         empty = &StartLine(5, {});
         Name(8, "/dev/veltconfig-missing");
