@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <variant>
+
+#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +19,10 @@
 #include "link/PortDoctor.h"
 #include "link/Veltline.h"
 #include "ui/DoctorTexts.h"
+
+#ifndef VELTCTL_VERSION
+#define VELTCTL_VERSION "0.0.0"
+#endif
 
 namespace veltctl {
 namespace {
@@ -33,6 +40,8 @@ struct CommandEntry {
     const char* exitText = nullptr;          // the exit statuses, when they differ from the usual
 };
 
+const char* const kJsonHelp = "  --json             print one JSON document instead of key=value lines\n";
+
 const char* const kBaudHelp =
     "  --baud 1200|19200  line speed to talk at (default 19200; sensors fresh from\n"
     "                     power-up listen at 1200 until a search switches the line)\n"
@@ -48,22 +57,27 @@ const std::vector<CommandEntry>& Commands()
          "                     what to do about a port that is not ok goes to standard error,\n"
          "                     and the exit status is then 1\n",
          {}, {"--check"}, 0, 0, "ports takes no arguments"},
-        {"identify", "veltctl identify COMn ADDRESS [--baud 1200|19200] [--timeout MS]",
+        {"models", "veltctl models [--json]",
+         "Lists the type codes the tool knows with their model names and families\n"
+         "(typeCode<TAB>model<TAB>family); a code not listed is foreign and is never counted\n"
+         "as a sensor.\n",
+         {}, {"--json"}, 0, 0, "models takes no arguments"},
+        {"identify", "veltctl identify COMn ADDRESS [--json] [--baud 1200|19200] [--timeout MS]",
          "Prints the type code and model of the sensor at ADDRESS (0..31).\n",
-         {"--baud", "--timeout"}, {}, 2, 2, "takes a port and an address, e.g. COM3 5"},
-        {"info", "veltctl info COMn ADDRESS [--baud 1200|19200] [--timeout MS]",
+         {"--baud", "--timeout"}, {"--json"}, 2, 2, "takes a port and an address, e.g. COM3 5"},
+        {"info", "veltctl info COMn ADDRESS [--json] [--baud 1200|19200] [--timeout MS]",
          "Prints the firmware version and hardware variant of the sensor at ADDRESS.\n",
-         {"--baud", "--timeout"}, {}, 2, 2, "takes a port and an address, e.g. COM3 5"},
-        {"status", "veltctl status COMn ADDRESS [--level] [--baud 1200|19200] [--timeout MS]",
+         {"--baud", "--timeout"}, {"--json"}, 2, 2, "takes a port and an address, e.g. COM3 5"},
+        {"status", "veltctl status COMn ADDRESS [--level] [--json] [--baud 1200|19200] [--timeout MS]",
          "Prints the status of the sensor at ADDRESS; --level asks for the received\n"
          "level instead of the signal value.\n",
-         {"--baud", "--timeout"}, {"--level"}, 2, 2, "takes a port and an address, e.g. COM3 5"},
-        {"scan", "veltctl scan [COMn] [--timeout MS]",
+         {"--baud", "--timeout"}, {"--level", "--json"}, 2, 2, "takes a port and an address, e.g. COM3 5"},
+        {"scan", "veltctl scan [COMn] [--json] [--timeout MS]",
          "Probes the addresses 0..31 at 1200 baud on every listed port (or on COMn only),\n"
          "stops after the first port with sensors, prints one line per sensor found\n"
          "(COMn, address, type code, model; tab-separated) and leaves that line at 19200 baud.\n"
          "  --timeout MS       probe time-out in milliseconds (default 300)\n",
-         {"--timeout"}, {}, 0, 1, "scan takes at most one port, e.g. COM3"},
+         {"--timeout"}, {"--json"}, 0, 1, "scan takes at most one port, e.g. COM3"},
         {"set", "veltctl set COMn ADDRESS KEY VALUE [--baud 1200|19200] [--timeout MS]",
          "Reads the sensor at ADDRESS, changes one setting and prints it as key=value\n"
          "once the sensor has confirmed it. KEY and VALUE:\n"
@@ -103,20 +117,20 @@ const std::vector<CommandEntry>& Commands()
          "self-contained printable page) or .pdf.\n"
          "  --timeout MS       probe time-out in milliseconds (default 300)\n",
          {"-o", "--timeout"}, {}, 0, 1, "report takes at most one port, e.g. COM3"},
-        {"watch", "veltctl watch COMn ADDRESS [--csv FILE] [--seconds N] [--baud 1200|19200] [--timeout MS]",
+        {"watch", "veltctl watch COMn ADDRESS [--csv FILE] [--seconds N] [--json] [--baud 1200|19200] [--timeout MS]",
          "Polls the sensor at ADDRESS as the window does (50 ms between polls), shows a\n"
          "live status line on a terminal and ends on Ctrl+C, after N seconds, or after six\n"
          "failed polls in a row, with a summary: polls, failures, alarms (alarm onsets),\n"
          "lowest and highest signal value.\n"
          "  --csv FILE         write every poll with its time to FILE\n"
          "  --seconds N        end after N seconds (1..86400)\n",
-         {"--csv", "--seconds", "--baud", "--timeout"}, {}, 2, 2, "watch takes a port and an address, e.g. COM3 5"},
+         {"--csv", "--seconds", "--baud", "--timeout"}, {"--json"}, 2, 2, "watch takes a port and an address, e.g. COM3 5"},
     };
     return commands;
 }
 
 const std::vector<std::string> kValueOptions = {"--baud", "--timeout", "-o", "--only", "--csv", "--seconds"};
-const std::vector<std::string> kFlags = {"--level", "--dry-run", "--check"};
+const std::vector<std::string> kFlags = {"--level", "--dry-run", "--check", "--json"};
 
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
@@ -148,6 +162,8 @@ std::string Usage()
 std::string CommandHelp(const CommandEntry& c)
 {
     std::string text = std::string("usage: ") + c.usage + "\n" + c.help;
+    if (Contains(c.flags, "--json"))
+        text += kJsonHelp;
     if (Contains(c.valueOptions, "--baud"))
         text += kBaudHelp;
     text += c.exitText ? c.exitText
@@ -161,9 +177,14 @@ std::optional<CommandArgs> ParseArgs(const std::vector<std::string>& args, std::
     CommandArgs o;
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> positional;
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (Contains(kValueOptions, a)) {
+        if (optionsEnded) {
+            positional.push_back(a);   // after "--" even "-o" is a name
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (Contains(kValueOptions, a)) {
             options.emplace_back(a, i + 1 < args.size() ? args[++i] : std::string());
             if (options.back().second.empty()) {
                 err << "veltctl: " << a << " needs a value\n";
@@ -245,6 +266,19 @@ std::optional<CommandArgs> ParseArgs(const std::vector<std::string>& args, std::
         err << "veltctl: " << (reason.rfind("takes", 0) == 0 ? o.command + " " : "") << reason << "\n";
         return std::nullopt;
     }
+    // A time-out shorter than an answer takes on the wire can only fail: at
+    // least an Identify and its reply (11 bytes, ten bits each) at the
+    // slowest speed the command talks at (searches probe at 1200 baud).
+    if (o.values.count("--timeout")) {
+        const bool searches = o.command == "scan" || o.command == "backup" || o.command == "report";
+        const int baud = searches ? 1200 : BaudOfSpeedCode(o.speedCode);
+        const int least = (11 * 10000 + baud - 1) / baud;
+        if (o.timeout < least) {
+            err << "veltctl: --timeout " << o.timeout << " is shorter than an answer takes on the wire at " << baud
+                << " baud (" << least << " ms at least)\n";
+            return std::nullopt;
+        }
+    }
     // Commands that talk to one sensor name it by port and address.
     if (entry->minPositional >= 2 && o.command != "restore") {
         const auto address = ParseInt(o.positional[1], 0, 31);
@@ -295,6 +329,73 @@ int RunPorts(const CommandArgs& o, Context& ctx)
     return allOk ? ExitOk : ExitNoAnswer;
 }
 
+// A printed value: a whole number, a text, or volts with two decimals.
+struct Volts {
+    std::string text;
+};
+using Value = std::variant<int, std::string, Volts>;
+using Fields = std::vector<std::pair<std::string, Value>>;
+
+nlohmann::ordered_json JsonOf(const Fields& fields)
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : fields) {
+        if (const int* i = std::get_if<int>(&value))
+            object[key] = *i;
+        else if (const std::string* t = std::get_if<std::string>(&value))
+            object[key] = *t;
+        else
+            object[key] = std::stod(std::get<Volts>(value).text);
+    }
+    return object;
+}
+
+// key=value lines, or with json one JSON object.
+void PrintFields(std::ostream& out, const Fields& fields, bool json)
+{
+    if (json) {
+        out << JsonOf(fields).dump() << "\n";
+        return;
+    }
+    for (const auto& [key, value] : fields) {
+        out << key << "=";
+        if (const int* i = std::get_if<int>(&value))
+            out << *i;
+        else if (const std::string* t = std::get_if<std::string>(&value))
+            out << *t;
+        else
+            out << std::get<Volts>(value).text;
+        out << "\n";
+    }
+}
+
+// models: the type codes the tool knows.
+int RunModels(const CommandArgs& o, Context& ctx)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t c = static_cast<uint8_t>(code);
+        if (!IsKnownTypeCode(c))
+            continue;
+        const char* family = "";
+        switch (FamilyOf(c)) {
+        case Family::Compatibility: family = "compatibility"; break;
+        case Family::BSeries: family = "B series"; break;
+        case Family::Transmitter: family = "transmitter"; break;
+        case Family::Unnamed: family = "unnamed"; break;
+        case Family::ASeries: family = "A series"; break;
+        case Family::Foreign: break;
+        }
+        if (o.Has("--json"))
+            list.push_back({{"typeCode", code}, {"model", ModelName(c)}, {"family", family}});
+        else
+            ctx.out << code << "\t" << ModelName(c) << "\t" << family << "\n";
+    }
+    if (o.Has("--json"))
+        ctx.out << list.dump() << "\n";
+    return ExitOk;
+}
+
 // identify, info and status: one sensor, one request or two.
 int RunReadCommand(const CommandArgs& o, Context& ctx)
 {
@@ -313,22 +414,24 @@ int RunReadCommand(const CommandArgs& o, Context& ctx)
     };
     const uint8_t a = static_cast<uint8_t>(address);
     ReplyData d{};
-    std::ostream& out = ctx.out;
+    Fields out;
     if (o.command == "identify") {
         if (!check(record.Identify(a, d)))
             return ExitNoAnswer;
-        out << "typeCode=" << int(d[1]) << "\n";
-        out << "model=" << ModelName(d[1]) << "\n";
-        out << "known=" << (IsKnownTypeCode(d[1]) ? 1 : 0) << "\n";
+        out.emplace_back("typeCode", int(d[1]));
+        out.emplace_back("model", ModelName(d[1]));
+        out.emplace_back("known", IsKnownTypeCode(d[1]) ? 1 : 0);
+        PrintFields(ctx.out, out, o.Has("--json"));
         return ExitOk;
     }
     if (o.command == "info") {
         if (!check(record.Query(a, SubInfo, 0, d)))
             return ExitNoAnswer;
         record.DecodeInfo(d[1], d[2], d[4]);
-        out << "firmwareMajor=" << record.firmwareMajor << "\n";
-        out << "firmwareMinor=" << record.firmwareMinor << "\n";
-        out << "hardwareVariant=" << record.hardwareVariant << "\n";
+        out.emplace_back("firmwareMajor", record.firmwareMajor);
+        out.emplace_back("firmwareMinor", record.firmwareMinor);
+        out.emplace_back("hardwareVariant", record.hardwareVariant);
+        PrintFields(ctx.out, out, o.Has("--json"));
         return ExitOk;
     }
     // status: the supply offset depends on the hardware variant, so ask
@@ -341,21 +444,22 @@ int RunReadCommand(const CommandArgs& o, Context& ctx)
     if (!check(record.Query(a, SubStatus, o.flags.count("--level") ? 1 : 0, d)))
         return ExitNoAnswer;
     record.DecodeStatus(d[1], d[2], d[3], d[4]);
-    out << "thresholdStep=" << int(record.thresholdStep) << "\n";
-    out << "speed=" << record.speed << "\n";
-    out << "mode=" << record.mode << "\n";
-    out << "letter=" << record.letter << "\n";
-    out << "alarm=" << int(record.alarm) << "\n";
-    out << "levelFlag=" << (record.levelFlag ? 1 : 0) << "\n";
+    out.emplace_back("thresholdStep", int(record.thresholdStep));
+    out.emplace_back("speed", int(record.speed));
+    out.emplace_back("mode", int(record.mode));
+    out.emplace_back("letter", int(record.letter));
+    out.emplace_back("alarm", int(record.alarm));
+    out.emplace_back("levelFlag", record.levelFlag ? 1 : 0);
     if (record.levelFlag)
-        out << "receivedLevel=" << record.receivedLevel << "\n";
+        out.emplace_back("receivedLevel", record.receivedLevel);
     else
-        out << "signalValue=" << record.signalValue << "\n";
-    out << "supplyState=" << record.supplyState << "\n";
-    out << "supplyRaw=" << static_cast<int>(record.supplyRaw) << "\n";
+        out.emplace_back("signalValue", record.signalValue);
+    out.emplace_back("supplyState", record.supplyState);
+    out.emplace_back("supplyRaw", static_cast<int>(record.supplyRaw));
     char volts[32];
     std::snprintf(volts, sizeof volts, "%.2f", static_cast<double>(record.SupplyVolts()));
-    out << "supplyVolts=" << volts << "\n";
+    out.emplace_back("supplyVolts", Volts{volts});
+    PrintFields(ctx.out, out, o.Has("--json"));
     return ExitOk;
 }
 
@@ -368,6 +472,16 @@ int RunScan(const CommandArgs& o, Context& ctx)
     ScanResult result;
     const int status = SearchLine(o.positional.empty() ? "" : o.positional[0], o.timeout, ctx, port, settings,
                                   record, result);
+    if (o.Has("--json")) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const auto& [address, code] : result.sensors)
+            list.push_back({{"port", "COM" + std::to_string(result.comNumber)},
+                            {"address", address},
+                            {"typeCode", int(code)},
+                            {"model", ModelName(code)}});
+        ctx.out << list.dump() << "\n";
+        return status;
+    }
     for (const auto& [address, code] : result.sensors)
         ctx.out << "COM" << result.comNumber << "\t" << address << "\t" << int(code) << "\t" << ModelName(code)
                 << "\n";
@@ -712,6 +826,10 @@ int RunVeltctl(const std::vector<std::string>& all, std::ostream& out, std::ostr
     struct Untrace {
         ~Untrace() { traceObserver = nullptr; }
     } untrace;
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "veltctl " << VELTCTL_VERSION << "\n";
+        return ExitOk;
+    }
     if (std::find(args.begin(), args.end(), "--help") != args.end() ||
         std::find(args.begin(), args.end(), "-h") != args.end()) {
         for (const auto& a : args)
@@ -731,6 +849,8 @@ int RunVeltctl(const std::vector<std::string>& all, std::ostream& out, std::ostr
     const std::string& command = options->command;
     if (command == "ports")
         return RunPorts(*options, ctx);
+    if (command == "models")
+        return RunModels(*options, ctx);
     if (command == "scan")
         return RunScan(*options, ctx);
     if (command == "set")

@@ -15,7 +15,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <cmath>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
 #include "monitor/Levels.h"
@@ -211,12 +214,26 @@ int RunWatch(const CommandArgs& o, Context& ctx)
     view.EndLiveLine();
     char took[32];
     std::snprintf(took, sizeof took, "%.1f", elapsed);
-    ctx.out << "polls=" << view.polls << "\n";
-    ctx.out << "failures=" << view.failures << "\n";
-    ctx.out << "alarms=" << view.alarms << "\n";
-    ctx.out << "lowestSignal=" << (view.lowest == INT_MAX ? "" : std::to_string(view.lowest)) << "\n";
-    ctx.out << "highestSignal=" << (view.highest == INT_MIN ? "" : std::to_string(view.highest)) << "\n";
-    ctx.out << "seconds=" << took << "\n";
+    if (o.Has("--json")) {
+        nlohmann::ordered_json summary;
+        summary["polls"] = view.polls;
+        summary["failures"] = view.failures;
+        summary["alarms"] = view.alarms;
+        summary["lowestSignal"] = view.lowest == INT_MAX ? nlohmann::ordered_json() : nlohmann::ordered_json(view.lowest);
+        summary["highestSignal"] =
+            view.highest == INT_MIN ? nlohmann::ordered_json() : nlohmann::ordered_json(view.highest);
+        summary["seconds"] = std::round(elapsed * 10) / 10;
+        ctx.out << summary.dump() << "\n";
+    }
+    if (!o.Has("--json"))
+        ctx.out << "polls=" << view.polls << "\n";
+    if (!o.Has("--json")) {
+        ctx.out << "failures=" << view.failures << "\n";
+        ctx.out << "alarms=" << view.alarms << "\n";
+        ctx.out << "lowestSignal=" << (view.lowest == INT_MAX ? "" : std::to_string(view.lowest)) << "\n";
+        ctx.out << "highestSignal=" << (view.highest == INT_MIN ? "" : std::to_string(view.highest)) << "\n";
+        ctx.out << "seconds=" << took << "\n";
+    }
     if (view.limitReached) {
         ctx.err << "veltctl: " << Where(portName, address) << "the sensor stopped answering (" << kFailureLimit
                 << " polls in a row failed)\n";
