@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <algorithm>
+#include <set>
 #include <sys/stat.h>
 
 #include "adjust/SettingsWrite.h"
@@ -313,12 +314,21 @@ int RunRestore(const CommandArgs& o, Context& ctx)
     const Backup& backup = *parsed.backup;
     std::vector<BackupSensor> sensors = backup.sensors;
     if (o.Has("--only")) {
-        const int only = *ParseInt(o.Value("--only"), 0, 31);
-        std::erase_if(sensors, [&](const BackupSensor& s) { return s.address != only; });
-        if (sensors.empty()) {
-            ctx.err << "veltctl: " << file << " holds no sensor at address " << only << "\n";
-            return ExitUsage;
+        std::set<int> only;
+        const std::string list = o.Value("--only");
+        for (size_t pos = 0; pos <= list.size();) {
+            size_t end = list.find(',', pos);
+            if (end == std::string::npos)
+                end = list.size();
+            only.insert(*ParseInt(list.substr(pos, end - pos), 0, 31));
+            pos = end + 1;
         }
+        for (const int address : only)
+            if (std::none_of(sensors.begin(), sensors.end(), [&](const BackupSensor& s) { return s.address == address; })) {
+                ctx.err << "veltctl: " << file << " holds no sensor at address " << address << "\n";
+                return ExitUsage;
+            }
+        std::erase_if(sensors, [&](const BackupSensor& s) { return only.count(s.address) == 0; });
     }
     const std::string portName = o.positional.size() > 1 ? o.positional[1] : backup.port;
     VELTComPort port;

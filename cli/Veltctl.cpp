@@ -98,13 +98,14 @@ const std::vector<CommandEntry>& Commands()
          "  -o FILE            write to FILE instead of standard output\n"
          "  --timeout MS       probe time-out in milliseconds (default 300)\n",
          {"-o", "--timeout"}, {}, 0, 1, "backup takes at most one port, e.g. COM3"},
-        {"restore", "veltctl restore FILE [COMn] [--only ADDRESS] [--dry-run] [--baud 1200|19200] [--timeout MS]",
+        {"restore", "veltctl restore FILE [COMn] [--only ADDRESS[,ADDRESS...]] [--dry-run] [--baud 1200|19200] [--timeout MS]",
          "Writes letter, speed range and threshold step of every sensor in the backup\n"
          "FILE back, in one settings write per sensor, on the backup's port or on COMn.\n"
          "A sensor whose type code differs from the backup's is refused; addresses and\n"
          "modes are never changed. One line per sensor: address<TAB>result<TAB>reason,\n"
          "result being restored, unchanged (already equal), refused or failed.\n"
-         "  --only ADDRESS     restore that sensor of the backup alone\n"
+         "  --only A,B,...     restore these sensors of the backup alone (--only may be\n"
+         "                     given more than once)\n"
          "  --dry-run          read and compare only; a sensor to be written shows\n"
          "                     the result \"differs\"\n",
          {"--only", "--baud", "--timeout"}, {"--dry-run"}, 1, 2, "restore takes a backup file and at most one port",
@@ -255,9 +256,24 @@ std::optional<CommandArgs> ParseArgs(const std::vector<std::string>& args, std::
         } else if (name == "--seconds" && !ParseInt(value, 1, 86400)) {
             err << "veltctl: --seconds takes a number of seconds from 1 to 86400\n";
             return std::nullopt;
-        } else if (name == "--only" && !ParseInt(value, 0, 31)) {
-            err << "veltctl: --only takes an address from 0 to 31, not " << value << "\n";
-            return std::nullopt;
+        } else if (name == "--only") {
+            // Addresses from 0 to 31, separated by commas; --only may be given again.
+            std::string list = o.Value("--only");
+            size_t pos = 0;
+            while (pos <= value.size()) {
+                size_t end = value.find(',', pos);
+                if (end == std::string::npos)
+                    end = value.size();
+                const std::string item = value.substr(pos, end - pos);
+                if (!ParseInt(item, 0, 31)) {
+                    err << "veltctl: --only takes addresses from 0 to 31 (e.g. --only 1,7), not " << value << "\n";
+                    return std::nullopt;
+                }
+                list += (list.empty() ? "" : ",") + item;
+                pos = end + 1;
+            }
+            o.values[name] = list;
+            continue;
         }
         o.values[name] = value;
     }

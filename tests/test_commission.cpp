@@ -488,6 +488,29 @@ TEST_F(Commission, RestoreRefusesAChangedTypeCodeAndReportsUnconfirmedWrites)
     EXPECT_EQ(only.status, 1);
     ASSERT_EQ(Lines(only.out).size(), 1u) << only.out;
     EXPECT_EQ(Split(Lines(only.out)[0], '\t')[0], "17");
+
+    // Several sensors: in one list, given again, repeated; in the file's order.
+    for (const auto& args : {std::vector<std::string>{"--only", "17,1"},
+                             std::vector<std::string>{"--only", "17", "--only", "1,17"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        std::vector<std::string> command = {"restore", file, "--dry-run"};
+        command.insert(command.end(), args.begin(), args.end());
+        const Outcome several = Run(command);
+        const auto rows = Lines(several.out);
+        ASSERT_EQ(rows.size(), 2u) << several.out;
+        EXPECT_EQ(Split(rows[0], '\t')[0], "1");
+        EXPECT_EQ(Split(rows[1], '\t')[0], "17");
+    }
+    // An address the file does not hold, or a bad one, is refused before anything is sent.
+    line.ClearHeard();
+    for (const auto& [list, reason] : {std::pair<std::string, std::string>{"1,9", "holds no sensor at address 9"},
+                                       {"1,", "--only takes addresses"},
+                                       {"1,32", "--only takes addresses"}}) {
+        const Outcome refused = Run({"restore", file, "--only", list});
+        EXPECT_EQ(refused.status, 2) << list;
+        EXPECT_NE(refused.err.find(reason), std::string::npos) << refused.err;
+    }
+    EXPECT_TRUE(line.Heard().empty());
 }
 
 TEST_F(Commission, RestoreRefusesWhatIsNotABackupBeforeSendingAnything)
