@@ -15,6 +15,7 @@
 
 #include "cli/Cli.h"
 #include "monitor/Levels.h"
+#include "monitor/Threshold.h"
 
 #ifndef VELTCTL_VERSION
 #define VELTCTL_VERSION "0.0.0"
@@ -168,7 +169,13 @@ std::string Escape(const std::string& text)
     return out;
 }
 
-std::string Html(const std::vector<Row>& rows, const std::string& port, const std::string& created)
+// Who the report is for and from: printed in its head when given.
+struct HandOver {
+    std::string site, customer, engineer;
+};
+
+std::string Html(const std::vector<Row>& rows, const std::string& port, const std::string& created,
+                 const HandOver& handOver)
 {
     const auto good = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return Verdict(r) == "ok"; });
     std::string html =
@@ -182,11 +189,22 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
         "th, td { border: 1px solid #666; padding: 3px 5px; text-align: left; vertical-align: top; }\n"
         "th { background: #e6e6e6; }\n"
         "td.ok { color: #1f7a1f; font-weight: bold; }\n"
-        "td.check { color: #c00000; font-weight: bold; }\n"
+        "td.check { color: #c00000; font-weight: bold; white-space: nowrap; }\n"
+        "td.ok { white-space: nowrap; }\n"
+        "td.nowrap { white-space: nowrap; }\n"
+        "p.sign { margin-top: 3em; }\n"
         "@page { size: A4 landscape; margin: 12mm; }\n"
         "@media print { body { margin: 0; } th { background: #e6e6e6 !important; } }\n"
         "</style>\n</head>\n<body>\n"
         "<h1>Commissioning report</h1>\n";
+    const std::pair<const char*, const std::string*> heads[] = {
+        {"Site", &handOver.site}, {"Customer", &handOver.customer}, {"Engineer", &handOver.engineer}};
+    std::string head;
+    for (const auto& [label, value] : heads)
+        if (!value->empty())
+            head += std::string(head.empty() ? "" : " &middot; ") + label + ": " + Escape(*value);
+    if (!head.empty())
+        html += "<p>" + head + "</p>\n";
     html += "<p>Line: " + Escape(port) + " &middot; read " + Escape(created) + " &middot; veltctl " +
             VELTCTL_VERSION + "</p>\n";
     html += "<p>" + std::to_string(rows.size()) + " sensors, " + std::to_string(good) + " ok, " +
@@ -201,16 +219,28 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
         for (size_t i = 0; i < cells.size(); ++i) {
             const bool verdict = i + 1 == cells.size();
             const bool ok = cells[i] == "ok";
-            html += verdict ? std::string("<td class=\"") + (ok ? "ok" : "check") + "\">" : std::string("<td>");
+            // Model names and verdicts are never broken inside a word or line.
+            html += verdict ? std::string("<td class=\"") + (ok ? "ok" : "check") + "\">"
+                    : i == 1 ? std::string("<td class=\"nowrap\">")
+                             : std::string("<td>");
             // The time without its zone and with a blank, so that it wraps at the blank.
             std::string text = cells[i];
             if (i == ColTime && text.size() >= 19)
                 text = text.substr(0, 10) + " " + text.substr(11, 8);
+            // The threshold step with the signal value it stands for; a level
+            // above 100 % with its band.
+            if (i == 6 && !text.empty())
+                text += " (signal " + std::to_string(ThresholdSignal(row.reading.thresholdStep)) + ")";
+            if (i == 9 && !text.empty() && std::stoi(text) > 100)
+                text += " % (" + cells[10] + ")";
             html += Escape(text) + "</td>";
         }
         html += "</tr>\n";
     }
-    html += "</table>\n</body>\n</html>\n";
+    html += "</table>\n";
+    html += "<p class=\"sign\">Handed over: ______________________________ "
+            "(signature) &nbsp;&nbsp; Date: ________________</p>\n";
+    html += "</body>\n</html>\n";
     return html;
 }
 
@@ -313,6 +343,7 @@ int RunReport(const CommandArgs& o, Context& ctx)
         return searched;
     const std::string portName = "COM" + std::to_string(found.comNumber);
     const std::string created = TimeStamp();
+    const HandOver handOver{o.Value("--site"), o.Value("--customer"), o.Value("--engineer")};
     std::vector<Row> rows;
     bool allAnswered = searched == ExitOk;
     for (const auto& [address, ms] : found.late) {
@@ -345,9 +376,9 @@ int RunReport(const CommandArgs& o, Context& ctx)
     if (suffix == ".csv")
         written = WriteFileAtomically(file, Csv(rows), reason);
     else if (suffix == ".pdf")
-        written = WritePdf(file, Html(rows, portName, created), reason);
+        written = WritePdf(file, Html(rows, portName, created, handOver), reason);
     else
-        written = WriteFileAtomically(file, Html(rows, portName, created), reason);
+        written = WriteFileAtomically(file, Html(rows, portName, created, handOver), reason);
     if (!written) {
         ctx.err << "veltctl: cannot write " << file << ": " << reason << "\n";
         return ExitUsage;

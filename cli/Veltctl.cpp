@@ -112,12 +112,15 @@ const std::vector<CommandEntry>& Commands()
          "Exit status: 0 only when every sensor was restored or already equal (with --dry-run:\n"
          "when none was refused or failed), 1 otherwise, 2 on a usage error or a file that is\n"
          "not a backup.\n"},
-        {"report", "veltctl report [COMn] -o FILE [--timeout MS]",
+        {"report", "veltctl report [COMn] -o FILE [--site TEXT] [--customer TEXT] [--engineer TEXT] [--timeout MS]",
          "Searches the line as scan does and writes a commissioning report of every\n"
          "sensor found; the format follows the suffix of FILE: .csv, .html (one\n"
-         "self-contained printable page) or .pdf.\n"
+         "self-contained printable page) or .pdf. The page is a hand-over document: the\n"
+         "site, customer and engineer in its head, a line for signature and date.\n"
+         "  --site TEXT, --customer TEXT, --engineer TEXT\n"
+         "                     printed in the head of the .html and .pdf report\n"
          "  --timeout MS       probe time-out in milliseconds (default 300)\n",
-         {"-o", "--timeout"}, {}, 0, 1, "report takes at most one port, e.g. COM3"},
+         {"-o", "--site", "--customer", "--engineer", "--timeout"}, {}, 0, 1, "report takes at most one port, e.g. COM3"},
         {"watch", "veltctl watch COMn ADDRESS [--csv FILE] [--seconds N] [--json] [--baud 1200|19200] [--timeout MS]",
          "Polls the sensor at ADDRESS as the window does (50 ms between polls), shows a\n"
          "live status line on a terminal and ends on Ctrl+C, after N seconds, or after six\n"
@@ -130,7 +133,8 @@ const std::vector<CommandEntry>& Commands()
     return commands;
 }
 
-const std::vector<std::string> kValueOptions = {"--baud", "--timeout", "-o", "--only", "--csv", "--seconds"};
+const std::vector<std::string> kValueOptions = {"--baud",  "--timeout", "-o",       "--only",    "--csv",
+                                                "--seconds", "--site", "--customer", "--engineer"};
 const std::vector<std::string> kFlags = {"--level", "--dry-run", "--check", "--json"};
 
 bool Contains(const std::vector<std::string>& list, const std::string& item)

@@ -601,9 +601,18 @@ TEST_F(Commission, ReportHtmlAndPdfAreProduced)
 {
     AddMixedLine();
     const std::string html = dir + "/report.html";
-    Outcome o = Run({"report", "-o", html, "--timeout", kProbeTimeout});
+    Outcome o = Run({"report", "-o", html, "--timeout", kProbeTimeout, "--site", "North fence", "--customer",
+                     "Smith & Sons", "--engineer", "J. Doe"});
     ASSERT_EQ(o.status, 0) << o.err;
     const std::string page = ReadAll(html);
+    // A hand-over document: who for and by whom, a line to sign; the
+    // threshold with its signal value, a level above 100 % with its band;
+    // model names and verdicts kept whole.
+    for (const char* text : {"Site: North fence &middot; Customer: Smith &amp; Sons &middot; Engineer: J. Doe",
+                             "(signature)", "Date: ", "<td>10 (signal 103)</td>", "<td>5 (signal 78)</td>", "<td>130 % (above MAX)</td>",
+                             "<td class=\"nowrap\">TORVAN-200(compatibility)</td>",
+                             "td.check { color: #c00000; font-weight: bold; white-space: nowrap; }"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("@media print"), std::string::npos);
     for (const char* text : {"TORVAN-A100", "TORVAN-200(compatibility)", "Transmitter", "TORVAN-B100",
