@@ -631,7 +631,7 @@ TEST_F(VeltctlScan, FailuresAndUsageErrorsHaveTheirExitStatus)
 TEST_F(VeltctlScan, UsageNamesTheCommand)
 {
     EXPECT_EQ(Run({"--help"}), ExitOk);
-    EXPECT_NE(out.str().find("veltctl scan [COMn] [--timeout MS]"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("veltctl scan [COMn] [--json] [--timeout MS]"), std::string::npos) << out.str();
 }
 
 } // namespace
