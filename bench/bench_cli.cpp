@@ -118,6 +118,8 @@ int main()
         line.SetTrace([&pace](const std::string& t) { pace.Heard(t); });
         setenv("VELTCONFIG_PORTS", ("COM1=" + line.DevicePath()).c_str(), 1);
 
+        // A fresh line: nothing remembered of a line on the same device before.
+        std::system((std::string("rm -rf '") + state + "/veltctl'").c_str());
         bool ok = false;
         int silent = 0, exchanges = 0;
         const double scan = Timed({"scan", "COM1"}, &ok);
