@@ -41,7 +41,8 @@ const char* const kHeadings[] = {"Address", "Model", "Type", "Firmware", "Letter
 enum Column { ColMode = 7, ColTime = 14, ColVerdict = 15 };
 
 // Column widths in per cent of the page, so that names and times keep whole words.
-const int kWidths[] = {5, 12, 4, 6, 5, 6, 6, 7, 5, 5, 6, 5, 6, 5, 8, 9};
+// The page shows the verdict on a row of its own under each sensor.
+const int kWidths[] = {6, 13, 4, 7, 5, 8, 7, 7, 5, 5, 7, 6, 5, 5, 10, 0};
 static_assert(std::size(kWidths) == std::size(kColumns));
 
 std::string BandText(LevelBand band)
@@ -189,8 +190,7 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
         "th, td { border: 1px solid #666; padding: 3px 5px; text-align: left; vertical-align: top; }\n"
         "th { background: #e6e6e6; }\n"
         "td.ok { color: #1f7a1f; font-weight: bold; }\n"
-        "td.check { color: #c00000; font-weight: bold; white-space: nowrap; }\n"
-        "td.ok { white-space: nowrap; }\n"
+        "td.check { color: #c00000; font-weight: bold; }\n"
         "td.nowrap { white-space: nowrap; }\n"
         "p.sign { margin-top: 3em; }\n"
         "@page { size: A4 landscape; margin: 12mm; }\n"
@@ -210,32 +210,31 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
     html += "<p>" + std::to_string(rows.size()) + " sensors, " + std::to_string(good) + " ok, " +
             std::to_string(rows.size() - static_cast<size_t>(good)) + " to check</p>\n";
     html += "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
-    for (size_t i = 0; i < std::size(kHeadings); ++i)
+    for (size_t i = 0; i < ColVerdict; ++i)
         html += "<th width=\"" + std::to_string(kWidths[i]) + "%\">" + Escape(kHeadings[i]) + "</th>";
     html += "</tr>\n";
     for (const auto& row : rows) {
         const auto cells = Cells(row);
         html += "<tr>";
         for (size_t i = 0; i < cells.size(); ++i) {
-            const bool verdict = i + 1 == cells.size();
-            const bool ok = cells[i] == "ok";
-            // Model names and verdicts are never broken inside a word or line.
-            html += verdict ? std::string("<td class=\"") + (ok ? "ok" : "check") + "\">"
-                    : i == 1 ? std::string("<td class=\"nowrap\">")
-                             : std::string("<td>");
+            if (i == ColVerdict)
+                break;
+            // Model names are never broken inside a word.
+            html += i == 1 ? std::string("<td class=\"nowrap\">") : std::string("<td>");
             // The time without its zone and with a blank, so that it wraps at the blank.
             std::string text = cells[i];
             if (i == ColTime && text.size() >= 19)
                 text = text.substr(0, 10) + " " + text.substr(11, 8);
-            // The threshold step with the signal value it stands for; a level
-            // above 100 % with its band.
+            // The threshold step with the signal value it stands for.
             if (i == 6 && !text.empty())
                 text += " (signal " + std::to_string(ThresholdSignal(row.reading.thresholdStep)) + ")";
-            if (i == 9 && !text.empty() && std::stoi(text) > 100)
-                text += " % (" + cells[10] + ")";
             html += Escape(text) + "</td>";
         }
         html += "</tr>\n";
+        // The verdict on one line, the width of the table.
+        const std::string& verdict = cells[ColVerdict];
+        html += "<tr><td colspan=\"" + std::to_string(int(ColVerdict)) + "\" class=\"" +
+                (verdict == "ok" ? "ok" : "check") + "\">" + Escape(verdict) + "</td></tr>\n";
     }
     html += "</table>\n";
     html += "<p class=\"sign\">Handed over: ______________________________ "

@@ -607,11 +607,11 @@ TEST_F(Commission, ReportHtmlAndPdfAreProduced)
     const std::string page = ReadAll(html);
     // A hand-over document: who for and by whom, a line to sign; the
     // threshold with its signal value, a level above 100 % with its band;
-    // model names and verdicts kept whole.
+    // model names kept whole, each verdict on a line of its own.
     for (const char* text : {"Site: North fence &middot; Customer: Smith &amp; Sons &middot; Engineer: J. Doe",
-                             "(signature)", "Date: ", "<td>10 (signal 103)</td>", "<td>5 (signal 78)</td>", "<td>130 % (above MAX)</td>",
+                             "(signature)", "Date: ", "<td>10 (signal 103)</td>", "<td>5 (signal 78)</td>", "<td>130</td><td>above MAX</td>",
                              "<td class=\"nowrap\">TORVAN-200(compatibility)</td>",
-                             "td.check { color: #c00000; font-weight: bold; white-space: nowrap; }"})
+                             "<tr><td colspan=\"15\" class=\"check\">check: supply dangerous; level below MIN</td></tr>"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("@media print"), std::string::npos);
