@@ -20,7 +20,9 @@
 //   around every exchange, so ordinary callers need not.
 // * Never hold the exchange lock while waiting for another thread (for
 //   example the window thread): every exchange is bounded by the time-outs
-//   below, so a thread that waits for the lock waits at most one exchange.
+//   below (the protocol layer listens up to one time-out more for a late
+//   reply, see link/Dev.h), so a thread that waits for the lock waits at
+//   most one exchange.
 // * An optional frame observer (link/FrameLog.h) hears every request written
 //   and every reply or time-out read by the protocol layer. It is called on
 //   the exchanging thread, under the exchange lock; SetFrameObserver may be
