@@ -1,7 +1,7 @@
 // Soak: the poll worker and a window-thread writer together on lines of
 // simulated sensors whose replies go wrong at random: silent, bad check byte,
-// wrong letter, short, noise before the reply, late (past the time-out or
-// within it), byte by byte. Runs until EXCHANGES request/reply exchanges
+// wrong letter, short, noise before the reply, late (within the time-out,
+// after it, or long after it), byte by byte. Runs until EXCHANGES request/reply exchanges
 // have been made over all lines and checks every one of them:
 //  - crossed: a reply accepted for a request it does not belong to. Each
 //    status reply carries the number of its request (value and supply bytes),
@@ -9,6 +9,8 @@
 //    wrong exchange shows;
 //  - faulty values: an accepted reply that the line had spoilt (the record
 //    would take a value from it);
+//  - late: a settings write answered after its time-out (but while the
+//    channel still listens) must fail as late, never be taken;
 //  - a hang (no exchange for 30 s) or a crash ends the run at once.
 // Usage: soak [EXCHANGES] [--lanes N] [--timeout MS]   (100000, 32, 150)
 // Every line runs the worker and its own window-like thread; the channel
@@ -43,6 +45,10 @@ std::atomic<long> gFaults{0};
 std::atomic<long> gCrossed{0};
 std::atomic<long> gFaultyTaken{0};
 std::atomic<long> gBenignFailed{0};
+// Settings writes answered after their time-out, but within the time the
+// channel listens on, and those of them that failed as late (ResultLate).
+std::atomic<long> gLateAnswered{0};
+std::atomic<long> gLateTold{0};
 std::atomic<bool> gStop{false};
 long gTarget = 100000;
 int gOnly = -1;
@@ -188,9 +194,13 @@ private:
                 switch (s.fault) {
                 case Fault::Short: s.arg = std::uniform_int_distribution<int>(1, 7)(lineRng_); break;
                 case Fault::Noise: s.arg = std::uniform_int_distribution<int>(1, 5)(lineRng_); break;
-                case Fault::Late:
-                    s.arg = std::uniform_int_distribution<int>(0, 1)(lineRng_) ? timeout_ / 4 : 3 * timeout_;
+                case Fault::Late: {
+                    // Within the time-out, after it (told as late), or so late that
+                    // the requests behind it are answered first.
+                    const int pick = std::uniform_int_distribution<int>(0, 2)(lineRng_);
+                    s.arg = pick == 0 ? timeout_ / 4 : pick == 1 ? timeout_ + timeout_ / 2 : 3 * timeout_;
                     break;
+                }
                 case Fault::ByteWise: s.arg = std::uniform_int_distribution<int>(1, 3)(lineRng_); break;
                 default: break;
                 }
@@ -245,6 +255,13 @@ private:
             if (!wasHeard || heard.b0 != b0 || heard.b1 != b1) {
                 std::fprintf(stderr, "soak: lane %d: the line did not hear write %ld as sent\n", index_, writes);
                 std::exit(2);
+            }
+            const bool answeredLate = heard.spoil.fault == Fault::Late && heard.spoil.arg > timeout_ &&
+                                      heard.spoil.arg < 2 * timeout_;
+            if (answeredLate) {
+                ++gLateAnswered;
+                if (result == ResultLate)
+                    ++gLateTold;
             }
             if (result != ResultOk) {
                 if (!Spoilt(heard.spoil, timeout_))
@@ -390,6 +407,7 @@ int main(int argc, char** argv)
         writes += l->writes, polls += l->polls;
     std::printf("lanes=%d timeout_ms=%d seconds=%.1f polls=%ld writes=%ld\n", lanes, timeout, seconds, polls, writes);
     std::printf("faulty_values_taken=%ld benign_replies_failed=%ld\n", gFaultyTaken.load(), gBenignFailed.load());
+    std::printf("late_answers=%ld late_told=%ld\n", gLateAnswered.load(), gLateTold.load());
     std::printf("crossed=%ld exchanges=%ld faults=%ld\n", gCrossed.load(), gExchanges.load(), gFaults.load());
-    return gCrossed == 0 && gFaultyTaken == 0 ? 0 : 1;
+    return gCrossed == 0 && gFaultyTaken == 0 && gLateTold == gLateAnswered ? 0 : 1;
 }

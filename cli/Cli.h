@@ -49,6 +49,8 @@ extern FrameObserver* traceObserver;
 std::optional<int> ParseInt(const std::string& text, int low, int high);
 // One-line reason of a failed request.
 std::string Describe(int32_t result);
+// The same with what the channel saw: how late a late reply was, how short a short one.
+std::string Describe(int32_t result, const VELTComPort& port);
 // "COMn address A: " for error lines.
 std::string Where(const std::string& port, int address);
 
@@ -67,6 +69,11 @@ int OpenNamedPort(const std::string& name, int speedCode, int timeout, VELTComPo
 // the reason written to err. The channel stays open at 19200 baud on success.
 int SearchLine(const std::string& portName, int timeout, Context& ctx, VELTComPort& port,
                PortSettings& settings, VELTDORSA1& record, ScanResult& result);
+
+// Whether veltctl switched the line on device to 19200 baud before (a
+// memory kept under $XDG_STATE_HOME or ~/.local/state), and the note that it did.
+bool WasSwitched(const std::string& device);
+void RememberSwitched(const std::string& device);
 
 // Everything one sensor tells about itself.
 struct SensorReading {

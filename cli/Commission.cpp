@@ -9,6 +9,8 @@
 #include <iterator>
 #include <optional>
 #include <algorithm>
+#include <set>
+#include <sys/stat.h>
 
 #include "adjust/SettingsWrite.h"
 #include "cli/Backup.h"
@@ -43,7 +45,7 @@ bool ReadForWrite(VELTDORSA1& record, const std::string& portName, Context& ctx)
     ReplyData d{};
     int32_t result = record.Identify(address, d);
     if (result != ResultOk) {
-        ctx.err << "veltctl: " << Where(portName, address) << Describe(result) << "\n";
+        ctx.err << "veltctl: " << Where(portName, address) << Describe(result, record.port) << "\n";
         return false;
     }
     if (!IsKnownTypeCode(d[1])) {
@@ -54,7 +56,7 @@ bool ReadForWrite(VELTDORSA1& record, const std::string& portName, Context& ctx)
     record.RecordIdentity(d[1]);
     result = record.Query(address, SubStatus, 0, d);
     if (result != ResultOk) {
-        ctx.err << "veltctl: " << Where(portName, address) << "status: " << Describe(result) << "\n";
+        ctx.err << "veltctl: " << Where(portName, address) << "status: " << Describe(result, record.port) << "\n";
         return false;
     }
     record.DecodeStatus(d[1], d[2], d[3], d[4]);
@@ -81,12 +83,14 @@ int SetAddress(VELTComPort& port, PortSettings& settings, VELTDORSA1& record, in
     }
     if (target > 0) {
         if (!SetLineAddress(record, static_cast<uint8_t>(target))) {
-            ctx.err << "veltctl: " << Where(portName, old) << "the sensor did not confirm address " << target << "\n";
+            ctx.err << "veltctl: " << Where(portName, old) << "the sensor did not confirm address " << target
+                    << "; it may have moved all the same: see veltctl identify " << portName << " " << target << "\n";
             return ExitNoAnswer;
         }
     } else {
         ResetLineAddress(record);
         ReturnLineToWorkingSpeed(port, settings, record, {});
+        RememberSwitched(port.DeviceName());
     }
     const uint8_t typeCode = record.typeCode;
     const int32_t check = record.Identify(static_cast<uint8_t>(target), d);
@@ -166,7 +170,11 @@ int RunSet(const CommandArgs& o, Context& ctx)
                 << " has no known letter byte; nothing sent\n";
         return ExitNoAnswer;
     case WriteOutcome::Failed:
-        ctx.err << "veltctl: " << Where(portName, address) << "no answer to the settings write (tried twice)\n";
+        // The write may have arrived and only its echo been lost.
+        ctx.err << "veltctl: " << Where(portName, address)
+                << (port.HungUp() ? Describe(ResultLinkError, port) + "; " : std::string())
+                << "no answer to the settings write (tried twice); the sensor may have taken the change "
+                   "all the same: see veltctl status " << portName << " " << address << "\n";
         return ExitNoAnswer;
     case WriteOutcome::NotConfirmed:
         ctx.err << "veltctl: " << Where(portName, address) << "the sensor did not confirm " << key << "=" << text
@@ -306,12 +314,21 @@ int RunRestore(const CommandArgs& o, Context& ctx)
     const Backup& backup = *parsed.backup;
     std::vector<BackupSensor> sensors = backup.sensors;
     if (o.Has("--only")) {
-        const int only = *ParseInt(o.Value("--only"), 0, 31);
-        std::erase_if(sensors, [&](const BackupSensor& s) { return s.address != only; });
-        if (sensors.empty()) {
-            ctx.err << "veltctl: " << file << " holds no sensor at address " << only << "\n";
-            return ExitUsage;
+        std::set<int> only;
+        const std::string list = o.Value("--only");
+        for (size_t pos = 0; pos <= list.size();) {
+            size_t end = list.find(',', pos);
+            if (end == std::string::npos)
+                end = list.size();
+            only.insert(*ParseInt(list.substr(pos, end - pos), 0, 31));
+            pos = end + 1;
         }
+        for (const int address : only)
+            if (std::none_of(sensors.begin(), sensors.end(), [&](const BackupSensor& s) { return s.address == address; })) {
+                ctx.err << "veltctl: " << file << " holds no sensor at address " << address << "\n";
+                return ExitUsage;
+            }
+        std::erase_if(sensors, [&](const BackupSensor& s) { return only.count(s.address) == 0; });
     }
     const std::string portName = o.positional.size() > 1 ? o.positional[1] : backup.port;
     VELTComPort port;
@@ -331,12 +348,18 @@ int RunRestore(const CommandArgs& o, Context& ctx)
         };
         record.address = static_cast<uint16_t>(s.address);
         const uint8_t address = static_cast<uint8_t>(s.address);
+        // The write may have arrived and only its echo been lost.
+        const auto lostEcho = [&] {
+            return (port.HungUp() ? Describe(ResultLinkError, port) + "; " : std::string()) +
+                   "no answer to the settings write (tried twice); it may have been applied all the same: "
+                   "see veltctl restore " + file + " --only " + std::to_string(s.address) + " --dry-run";
+        };
         ReplyData d{};
         int32_t result = record.Identify(address, d);
         if (result != ResultOk)
             result = record.Identify(address, d);
         if (result != ResultOk) {
-            line("failed", "identify: " + Describe(result));
+            line("failed", "identify: " + Describe(result, record.port));
             continue;
         }
         if (d[1] != s.typeCode) {
@@ -348,7 +371,7 @@ int RunRestore(const CommandArgs& o, Context& ctx)
         if (result != ResultOk)
             result = record.Query(address, SubStatus, 0, d);
         if (result != ResultOk) {
-            line("failed", "status: " + Describe(result));
+            line("failed", "status: " + Describe(result, record.port));
             continue;
         }
         record.DecodeStatus(d[1], d[2], d[3], d[4]);
@@ -379,7 +402,7 @@ int RunRestore(const CommandArgs& o, Context& ctx)
             if (w == WriteOutcome::Confirmed && record.letter == letterCode)
                 line("restored", wanted);
             else if (w == WriteOutcome::Failed)
-                line("failed", "no answer to the settings write (tried twice)");
+                line("failed", lostEcho());
             else
                 line("failed", "the transmitter answered letter " + std::to_string(record.letter + 1));
             continue;
@@ -390,7 +413,7 @@ int RunRestore(const CommandArgs& o, Context& ctx)
         const uint8_t b1 = *SettingsByteB(record.typeCode, letterCode);
         const SettingsReply reply = WriteSettingsTwice(record, b0, b1);
         if (!reply.ok)
-            line("failed", "no answer to the settings write (tried twice)");
+            line("failed", lostEcho());
         else if (!EchoesBoth(reply, b0, b1))
             line("failed", "the sensor did not confirm " + wanted);
         else
@@ -401,6 +424,12 @@ int RunRestore(const CommandArgs& o, Context& ctx)
 
 bool CanWriteFile(const std::string& path, std::string& reason)
 {
+    // A directory is no file to write, and "DIR.part" would land outside it.
+    struct stat info{};
+    if (path.empty() || path.back() == '/' || (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+        reason = "is a directory";
+        return false;
+    }
     const std::string temporary = path + ".part";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {

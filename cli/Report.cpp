@@ -15,6 +15,7 @@
 
 #include "cli/Cli.h"
 #include "monitor/Levels.h"
+#include "monitor/Threshold.h"
 
 #ifndef VELTCTL_VERSION
 #define VELTCTL_VERSION "0.0.0"
@@ -32,14 +33,16 @@ struct Row {
 };
 
 const char* const kColumns[] = {"address", "model", "typeCode", "firmware", "letter", "speedRange",
-                                "thresholdStep", "signalValue", "levelPercent", "levelBand", "supplyVolts",
-                                "supplyVerdict", "alarm", "time", "verdict"};
+                                "thresholdStep", "mode", "signalValue", "levelPercent", "levelBand",
+                                "supplyVolts", "supplyVerdict", "alarm", "time", "verdict"};
 const char* const kHeadings[] = {"Address", "Model", "Type", "Firmware", "Letter", "Speed (m/s)",
-                                 "Threshold", "Signal", "Level %", "Band", "Supply V", "Supply",
+                                 "Threshold", "Mode", "Signal", "Level %", "Band", "Supply V", "Supply",
                                  "Alarm", "Read at", "Verdict"};
+enum Column { ColMode = 7, ColTime = 14, ColVerdict = 15 };
 
 // Column widths in per cent of the page, so that names and times keep whole words.
-const int kWidths[] = {6, 12, 5, 7, 5, 6, 7, 6, 6, 6, 6, 6, 5, 8, 9};
+// The page shows the verdict on a row of its own under each sensor.
+const int kWidths[] = {6, 13, 4, 7, 5, 8, 7, 7, 5, 5, 7, 6, 5, 5, 10, 0};
 static_assert(std::size(kWidths) == std::size(kColumns));
 
 std::string BandText(LevelBand band)
@@ -74,6 +77,13 @@ std::string Verdict(const Row& row)
         return "ok";
     std::vector<std::string> issues;
     const SensorReading& r = row.reading;
+    // A sensor in alignment mode or in alarm does not guard its zone as handed over.
+    if (r.mode == 1)
+        issues.push_back("alignment mode \u2014 zone not guarded");
+    else if (r.mode != 0)
+        issues.push_back("mode " + std::to_string(r.mode));
+    if (r.alarm)
+        issues.push_back("alarm");
     if (r.supplyState != 3)
         issues.push_back("supply " + SupplyText(r.supplyState));
     if (!r.levelRead)
@@ -96,26 +106,27 @@ std::vector<std::string> Cells(const Row& row)
     cells[0] = std::to_string(row.address);
     cells[1] = model;
     cells[2] = std::to_string(row.typeCode);
-    cells[14] = Verdict(row);
+    cells[ColVerdict] = Verdict(row);
     if (!row.answered)
         return cells;
     cells[3] = std::to_string(r.firmwareMajor) + "." + std::to_string(r.firmwareMinor);
     cells[4] = std::to_string(r.letter + 1);
-    cells[13] = r.time;
+    cells[ColTime] = r.time;
     if (!IsReceiver(row))
         return cells;
     cells[5] = SpeedRangeText(r.speed).toStdString();
     cells[6] = std::to_string(r.thresholdStep);
-    cells[7] = std::to_string(r.signalValue);
+    cells[ColMode] = r.mode == 0 ? "normal" : r.mode == 1 ? "alignment" : std::to_string(r.mode);
+    cells[8] = std::to_string(r.signalValue);
     if (r.levelRead) {
-        cells[8] = std::to_string(LevelPercent(r.receivedLevel));
-        cells[9] = BandText(BandOfLevel(r.receivedLevel));
+        cells[9] = std::to_string(LevelPercent(r.receivedLevel));
+        cells[10] = BandText(BandOfLevel(r.receivedLevel));
     }
     char volts[32];
     std::snprintf(volts, sizeof volts, "%.2f", static_cast<double>(r.supplyVolts));
-    cells[10] = volts;
-    cells[11] = SupplyText(r.supplyState);
-    cells[12] = r.alarm ? "alarm" : "norm";
+    cells[11] = volts;
+    cells[12] = SupplyText(r.supplyState);
+    cells[13] = r.alarm ? "alarm" : "norm";
     return cells;
 }
 
@@ -159,7 +170,13 @@ std::string Escape(const std::string& text)
     return out;
 }
 
-std::string Html(const std::vector<Row>& rows, const std::string& port, const std::string& created)
+// Who the report is for and from: printed in its head when given.
+struct HandOver {
+    std::string site, customer, engineer;
+};
+
+std::string Html(const std::vector<Row>& rows, const std::string& port, const std::string& created,
+                 const HandOver& handOver)
 {
     const auto good = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return Verdict(r) == "ok"; });
     std::string html =
@@ -174,34 +191,55 @@ std::string Html(const std::vector<Row>& rows, const std::string& port, const st
         "th { background: #e6e6e6; }\n"
         "td.ok { color: #1f7a1f; font-weight: bold; }\n"
         "td.check { color: #c00000; font-weight: bold; }\n"
+        "td.nowrap { white-space: nowrap; }\n"
+        "p.sign { margin-top: 3em; }\n"
         "@page { size: A4 landscape; margin: 12mm; }\n"
         "@media print { body { margin: 0; } th { background: #e6e6e6 !important; } }\n"
         "</style>\n</head>\n<body>\n"
         "<h1>Commissioning report</h1>\n";
+    const std::pair<const char*, const std::string*> heads[] = {
+        {"Site", &handOver.site}, {"Customer", &handOver.customer}, {"Engineer", &handOver.engineer}};
+    std::string head;
+    for (const auto& [label, value] : heads)
+        if (!value->empty())
+            head += std::string(head.empty() ? "" : " &middot; ") + label + ": " + Escape(*value);
+    if (!head.empty())
+        html += "<p>" + head + "</p>\n";
     html += "<p>Line: " + Escape(port) + " &middot; read " + Escape(created) + " &middot; veltctl " +
             VELTCTL_VERSION + "</p>\n";
     html += "<p>" + std::to_string(rows.size()) + " sensors, " + std::to_string(good) + " ok, " +
             std::to_string(rows.size() - static_cast<size_t>(good)) + " to check</p>\n";
     html += "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
-    for (size_t i = 0; i < std::size(kHeadings); ++i)
+    for (size_t i = 0; i < ColVerdict; ++i)
         html += "<th width=\"" + std::to_string(kWidths[i]) + "%\">" + Escape(kHeadings[i]) + "</th>";
     html += "</tr>\n";
     for (const auto& row : rows) {
         const auto cells = Cells(row);
         html += "<tr>";
         for (size_t i = 0; i < cells.size(); ++i) {
-            const bool verdict = i + 1 == cells.size();
-            const bool ok = cells[i] == "ok";
-            html += verdict ? std::string("<td class=\"") + (ok ? "ok" : "check") + "\">" : std::string("<td>");
+            if (i == ColVerdict)
+                break;
+            // Model names are never broken inside a word.
+            html += i == 1 ? std::string("<td class=\"nowrap\">") : std::string("<td>");
             // The time without its zone and with a blank, so that it wraps at the blank.
             std::string text = cells[i];
-            if (i == 13 && text.size() >= 19)
+            if (i == ColTime && text.size() >= 19)
                 text = text.substr(0, 10) + " " + text.substr(11, 8);
+            // The threshold step with the signal value it stands for.
+            if (i == 6 && !text.empty())
+                text += " (signal " + std::to_string(ThresholdSignal(row.reading.thresholdStep)) + ")";
             html += Escape(text) + "</td>";
         }
         html += "</tr>\n";
+        // The verdict on one line, the width of the table.
+        const std::string& verdict = cells[ColVerdict];
+        html += "<tr><td colspan=\"" + std::to_string(int(ColVerdict)) + "\" class=\"" +
+                (verdict == "ok" ? "ok" : "check") + "\">" + Escape(verdict) + "</td></tr>\n";
     }
-    html += "</table>\n</body>\n</html>\n";
+    html += "</table>\n";
+    html += "<p class=\"sign\">Handed over: ______________________________ "
+            "(signature) &nbsp;&nbsp; Date: ________________</p>\n";
+    html += "</body>\n</html>\n";
     return html;
 }
 
@@ -242,7 +280,7 @@ bool WritePdf(const std::string& path, const std::string& html, std::string& rea
         QTextDocument document;
         document.setHtml(QString::fromStdString(html));
         // A page a quarter larger than the paper: print() scales it down to
-        // the paper, which gives the fifteen columns room for whole words.
+        // the paper, which gives the sixteen columns room for whole words.
         document.setPageSize(QSizeF(writer.width() * 1.25, writer.height() * 1.25));
         document.print(&writer);
         written = true;
@@ -297,13 +335,29 @@ int RunReport(const CommandArgs& o, Context& ctx)
     PortSettings settings;
     VELTDORSA1 record(0, port);
     ScanResult found;
-    if (const int status = SearchLine(o.positional.empty() ? "" : o.positional[0], o.timeout, ctx, port, settings,
-                                      record, found))
-        return status;
+    const int searched = SearchLine(o.positional.empty() ? "" : o.positional[0], o.timeout, ctx, port, settings,
+                                    record, found);
+    // Addresses where something answered badly or late are rows to check, not left out.
+    if (searched == ExitUsage || (!found.found && found.late.empty() && found.spoilt.empty()))
+        return searched;
     const std::string portName = "COM" + std::to_string(found.comNumber);
     const std::string created = TimeStamp();
+    const HandOver handOver{o.Value("--site"), o.Value("--customer"), o.Value("--engineer")};
     std::vector<Row> rows;
-    bool allAnswered = true;
+    bool allAnswered = searched == ExitOk;
+    for (const auto& [address, ms] : found.late) {
+        Row row;
+        row.address = address;
+        row.reason = "answered about " + std::to_string(std::max(10, (ms + 5) / 10 * 10)) +
+                     " ms after the time-out; try --timeout";
+        rows.push_back(row);
+    }
+    for (const auto& bad : found.spoilt) {
+        Row row;
+        row.address = bad.address;
+        row.reason = bad.result == ResultLinkError ? "short reply" : Describe(bad.result);
+        rows.push_back(row);
+    }
     for (const auto& [address, code] : found.sensors) {
         Row row;
         row.address = address;
@@ -315,14 +369,15 @@ int RunReport(const CommandArgs& o, Context& ctx)
         }
         rows.push_back(row);
     }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.address < b.address; });
 
     bool written;
     if (suffix == ".csv")
         written = WriteFileAtomically(file, Csv(rows), reason);
     else if (suffix == ".pdf")
-        written = WritePdf(file, Html(rows, portName, created), reason);
+        written = WritePdf(file, Html(rows, portName, created, handOver), reason);
     else
-        written = WriteFileAtomically(file, Html(rows, portName, created), reason);
+        written = WriteFileAtomically(file, Html(rows, portName, created, handOver), reason);
     if (!written) {
         ctx.err << "veltctl: cannot write " << file << ": " << reason << "\n";
         return ExitUsage;

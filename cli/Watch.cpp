@@ -15,7 +15,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <cmath>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
 #include "monitor/Levels.h"
@@ -136,13 +139,12 @@ int RunWatch(const CommandArgs& o, Context& ctx)
     const int address = *ParseInt(o.positional[1], 0, 31);
     const int seconds = o.Has("--seconds") ? *ParseInt(o.Value("--seconds"), 1, 86400) : 0;
 
-    std::unique_ptr<std::ofstream> csv;
-    if (o.Has("--csv")) {
-        csv = std::make_unique<std::ofstream>(o.Value("--csv"), std::ios::trunc);
-        if (!*csv) {
-            ctx.err << "veltctl: cannot write " << o.Value("--csv") << ": " << std::strerror(errno) << "\n";
-            return ExitUsage;
-        }
+    // A file that cannot be written is refused before the line is touched,
+    // but an existing one is emptied only once the sensor has answered.
+    std::string reason;
+    if (o.Has("--csv") && !CanWriteFile(o.Value("--csv"), reason)) {
+        ctx.err << "veltctl: cannot write " << o.Value("--csv") << ": " << reason << "\n";
+        return ExitUsage;
     }
 
     VELTComPort port;
@@ -155,7 +157,7 @@ int RunWatch(const CommandArgs& o, Context& ctx)
     if (result != ResultOk)
         result = record->Identify(static_cast<uint8_t>(address), d);
     if (result != ResultOk) {
-        ctx.err << "veltctl: " << Where(portName, address) << Describe(result) << "\n";
+        ctx.err << "veltctl: " << Where(portName, address) << Describe(result, port) << "\n";
         return ExitNoAnswer;
     }
     if (d[1] == TransmitterTypeCode) {
@@ -164,6 +166,14 @@ int RunWatch(const CommandArgs& o, Context& ctx)
     }
     record->RecordIdentity(d[1]);
 
+    std::unique_ptr<std::ofstream> csv;
+    if (o.Has("--csv")) {
+        csv = std::make_unique<std::ofstream>(o.Value("--csv"), std::ios::trunc);
+        if (!*csv) {
+            ctx.err << "veltctl: cannot write " << o.Value("--csv") << ": " << std::strerror(errno) << "\n";
+            return ExitUsage;
+        }
+    }
     if (csv)
         *csv << "time,poll,result,alarm,mode,thresholdStep,signalValue,receivedLevel,levelPercent,supplyVolts\n";
 
@@ -189,11 +199,13 @@ int RunWatch(const CommandArgs& o, Context& ctx)
                 QCoreApplication::quit();
         });
         interruptCheck.start(20);
+        // A precise timer: a coarse one may end a long watch half a second early.
         if (seconds > 0)
-            QTimer::singleShot(seconds * 1000, &context, [] { QCoreApplication::quit(); });
+            QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &context, [] { QCoreApplication::quit(); });
         worker.Start();
         QCoreApplication::exec();
-        // The worker's destruction lets the current poll finish and drops its hand-over.
+        // The poll in flight is finished and counted before the summary.
+        worker.Pause();
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
@@ -202,12 +214,26 @@ int RunWatch(const CommandArgs& o, Context& ctx)
     view.EndLiveLine();
     char took[32];
     std::snprintf(took, sizeof took, "%.1f", elapsed);
-    ctx.out << "polls=" << view.polls << "\n";
-    ctx.out << "failures=" << view.failures << "\n";
-    ctx.out << "alarms=" << view.alarms << "\n";
-    ctx.out << "lowestSignal=" << (view.lowest == INT_MAX ? "" : std::to_string(view.lowest)) << "\n";
-    ctx.out << "highestSignal=" << (view.highest == INT_MIN ? "" : std::to_string(view.highest)) << "\n";
-    ctx.out << "seconds=" << took << "\n";
+    if (o.Has("--json")) {
+        nlohmann::ordered_json summary;
+        summary["polls"] = view.polls;
+        summary["failures"] = view.failures;
+        summary["alarms"] = view.alarms;
+        summary["lowestSignal"] = view.lowest == INT_MAX ? nlohmann::ordered_json() : nlohmann::ordered_json(view.lowest);
+        summary["highestSignal"] =
+            view.highest == INT_MIN ? nlohmann::ordered_json() : nlohmann::ordered_json(view.highest);
+        summary["seconds"] = std::round(elapsed * 10) / 10;
+        ctx.out << summary.dump() << "\n";
+    }
+    if (!o.Has("--json"))
+        ctx.out << "polls=" << view.polls << "\n";
+    if (!o.Has("--json")) {
+        ctx.out << "failures=" << view.failures << "\n";
+        ctx.out << "alarms=" << view.alarms << "\n";
+        ctx.out << "lowestSignal=" << (view.lowest == INT_MAX ? "" : std::to_string(view.lowest)) << "\n";
+        ctx.out << "highestSignal=" << (view.highest == INT_MIN ? "" : std::to_string(view.highest)) << "\n";
+        ctx.out << "seconds=" << took << "\n";
+    }
     if (view.limitReached) {
         ctx.err << "veltctl: " << Where(portName, address) << "the sensor stopped answering (" << kFailureLimit
                 << " polls in a row failed)\n";

@@ -4,14 +4,45 @@ namespace {
 
 constexpr int kAddressCount = 32;
 
+// Moves a late reply the channel noted into the result.
+void TakeLateReply(VELTComPort& port, ScanResult& result)
+{
+    const auto late = port.LastLateReply();
+    if (late.address < 0)
+        return;
+    port.ClearLateReply();
+    for (auto& known : result.late)
+        if (known.first == late.address) {
+            known.second = late.ms;
+            return;
+        }
+    result.late.emplace_back(late.address, late.ms);
+}
+
 } // namespace
 
-ProbeResult ProbeAddress(VELTDORSA1& record, uint8_t address, uint8_t* typeCode)
+ProbeResult ProbeAddress(VELTDORSA1& record, uint8_t address, uint8_t* typeCode, int32_t* identifyResult)
 {
     // The probe and its confirmation belong together: no other exchange between them.
     auto exclusive = record.port.LockExchange();
+    struct Probing {
+        VELTDORSA1& record;
+        bool was;
+        ~Probing() { record.probing = was; }
+    } probing{record, record.probing};
+    record.probing = true;
     ReplyData reply{};
-    if (record.Identify(address, reply) != ResultOk)
+    int32_t identified = record.Identify(address, reply);
+    if (identified == ResultLate && record.port.LastLateReply().address != address) {
+        // What came may have been the late reply of the probe before; the
+        // line is quiet now, so ask once more.
+        identified = record.Identify(address, reply);
+        if (identified == ResultOk && !record.port.LastLateReply().certain)
+            record.port.ClearLateReply();   // whose the late reply was is not known
+    }
+    if (identifyResult)
+        *identifyResult = identified;
+    if (identified != ResultOk)
         return ProbeResult::NoReply;
     const uint8_t code = reply[1];
     if (typeCode)
@@ -97,7 +128,13 @@ ScanResult ScanPorts(VELTComPort& port, PortSettings& settings, VELTDORSA1& reco
                 continue;
             }
             uint8_t code = 0;
-            switch (ProbeAddress(record, static_cast<uint8_t>(address), &code)) {
+            int32_t identified = ResultOk;
+            const ProbeResult probed = ProbeAddress(record, static_cast<uint8_t>(address), &code, &identified);
+            if (identified != ResultOk && identified != ResultLate &&
+                (identified != ResultLinkError || port.ReplyBytes() > 0))
+                result.spoilt.push_back({address, identified, port.ReplyBytes()});
+            TakeLateReply(port, result);
+            switch (probed) {
             case ProbeResult::Found:
                 result.sensors.emplace_back(address, code);
                 record.RecordIdentity(code);
@@ -117,6 +154,7 @@ ScanResult ScanPorts(VELTComPort& port, PortSettings& settings, VELTDORSA1& reco
             result.found = true;
             result.comNumber = comNumber;
             SwitchLineToWorkingSpeed(port, settings, record);
+            TakeLateReply(port, result);
             break;
         }
         port.Close();

@@ -23,13 +23,18 @@ enum class ProbeResult {
     NoReply,    // the Identify failed: no reply, short reply, bad check byte or letter
 };
 
-// Identifies the address; for compatibility models (type codes 10, 16..19)
+// Identifies the address as a probe (record.probing, see link/Dev.h): a
+// failed probe costs one time-out. When the reply came too late to be told
+// from the failed probe's before, the address is asked once more on the
+// quiet line. For compatibility models (type codes 10, 16..19)
 // also queries SubStatus with argument 0 at the same address. Found for the
 // type codes 21, 22, 23, 31..37, 41..45 and for compatibility codes whose
 // status query succeeded. typeCode (may be null) receives the code of any
 // Identify reply, also of a rejected one. Holds the exchange lock across the
 // Identify and its confirmation. The record is not changed.
-ProbeResult ProbeAddress(VELTDORSA1& record, uint8_t address, uint8_t* typeCode);
+// identifyResult (may be null) receives the result of the Identify.
+ProbeResult ProbeAddress(VELTDORSA1& record, uint8_t address, uint8_t* typeCode,
+                         int32_t* identifyResult = nullptr);
 
 // The line's working speed (19200 baud).
 constexpr int32_t WorkingSpeedCode = 4;
@@ -37,7 +42,7 @@ constexpr int32_t WorkingSpeedCode = 4;
 constexpr int32_t ProbingSpeedCode = 0;
 
 // Broadcasts LineSetSpeed 4 to address 255 (the result is ignored; nobody
-// answers a broadcast, so this waits out the read time-out), closes the
+// answers a broadcast, so this waits only until it has left the wire), closes the
 // channel, sets speed code 4 in settings, configures and opens again.
 // Everything else in settings, the time-out included, is the caller's.
 void SwitchLineToWorkingSpeed(VELTComPort& port, PortSettings& settings, VELTDORSA1& record);
@@ -68,6 +73,18 @@ struct ScanResult {
     bool cancelled = false;                          // ended by the cancelled hook: nothing found, port closed
     int comNumber = 0;                               // the port the sensors are on; 0 when none was found
     std::vector<std::pair<int, uint8_t>> sensors;    // address and type code, in ascending address order
+    // Addresses whose sensor answered only after the time-out, and about how
+    // many ms after it; such a sensor is not among the sensors found.
+    std::vector<std::pair<int, int>> late;
+    // Addresses where something answered the Identify, but no good reply:
+    // the result code and the bytes that came (a short reply has 1..7).
+    struct Spoilt {
+        int address = 0;
+        int32_t result = 0;
+        int bytes = 0;
+        bool operator==(const Spoilt&) const = default;
+    };
+    std::vector<Spoilt> spoilt;
 };
 
 // The automatic search over the ports of comNumbers, in order. Each port:

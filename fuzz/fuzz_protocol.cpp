@@ -23,11 +23,12 @@ void Require(bool ok, const char* what)
 }
 
 // The result the protocol must give for this reply to a request expecting
-// letter; afterFailure: the exchange before failed, so bytes beyond the
-// eight of a reply mean two replies came and neither is taken.
-int32_t Expected(const std::vector<uint8_t>& reply, uint8_t letter, bool afterFailure)
+// letter; afterFailure: a request before got no reply, so bytes beyond the
+// eight of a reply mean two replies came and neither is taken. Nobody
+// answers a broadcast: it reads nothing.
+int32_t Expected(const std::vector<uint8_t>& reply, uint8_t letter, bool afterFailure, bool broadcast)
 {
-    if (reply.size() < 8)
+    if (broadcast || reply.size() < 8)
         return ResultLinkError;
     if (afterFailure && reply.size() > 8)
         return ResultLinkError;
@@ -133,13 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         Require(!line.written.empty() && line.written.back() == frame, "the request frame on the line is wrong");
         Require(Crc8(frame.data(), frame.size() - 1) == frame.back(), "request check byte");
-        const int32_t expected = line.failWrite ? ResultLinkError : Expected(reply, letter, afterFailure);
+        const bool broadcast = frame[0] == BroadcastAddress;
+        const int32_t expected =
+            line.failWrite ? ResultLinkError : Expected(reply, letter, afterFailure, broadcast);
         Require(result == expected, "result code differs from the reply's verdict");
-        // No sensor answers a broadcast, late or not: a failed one leaves the mark as it was.
-        if (result == ResultOk)
-            afterFailure = false;
-        else if (frame[0] != BroadcastAddress)
-            afterFailure = true;
+        // The mark of a request whose reply may still come: set by one that
+        // got no whole reply, cleared by a good reply or by two replies read
+        // off; a request not written, a broadcast or a spoilt reply leaves it.
+        if (!line.failWrite && !broadcast) {
+            if (result == ResultOk || (afterFailure && reply.size() > 8))
+                afterFailure = false;
+            else if (reply.size() < 8)
+                afterFailure = true;
+        }
         Require(port.ReplyMayFollow() == afterFailure, "the channel's mark of a failed exchange");
         if (result != ResultOk) {
             Require(out == untouched, "a failed request wrote the output area");

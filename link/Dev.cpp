@@ -1,6 +1,8 @@
 #include "Dev.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -109,6 +111,66 @@ std::string ModelName(uint8_t typeCode)
     return m->name;
 }
 
+namespace {
+
+// Milliseconds that bytes take on the wire at the channel's speed (ten bits
+// a byte; speed codes 0..4 are 1200..19200 baud, any other 1200).
+double WireMs(const VELTComPort& port, int bytes)
+{
+    static constexpr int kBaud[] = {1200, 2400, 4800, 9600, 19200};
+    const int code = port.SpeedCode();
+    return bytes * 10000.0 / (code >= 0 && code <= 4 ? kBaud[code] : 1200);
+}
+
+// The silence that ends a reply: three byte times, 5 ms at least.
+int32_t QuietMs(const VELTComPort& port)
+{
+    return std::max<int32_t>(5, static_cast<int32_t>(WireMs(port, 3)) + 1);
+}
+
+// Most a reply that answers at once may begin after its request was written:
+// the request's wire time and a margin for the sensor, the adapter and the
+// machine (an eighth of the time-out, 25 ms at least).
+int32_t PromptMs(const VELTComPort& port, int requestBytes)
+{
+    return static_cast<int32_t>(WireMs(port, requestBytes)) + std::max<int32_t>(25, port.Timeout() / 8);
+}
+
+// When a reply to a request written at writeEnd should have begun at the latest.
+uint32_t ReplyDue(const VELTComPort& port, uint32_t writeEnd, int requestBytes)
+{
+    return writeEnd + static_cast<uint32_t>(WireMs(port, requestBytes)) + static_cast<uint32_t>(port.Timeout());
+}
+
+// When a reply whose last byte came at lastByte began: its eight bytes' wire time before.
+uint32_t ReplyBegan(const VELTComPort& port, uint32_t lastByte)
+{
+    return lastByte - static_cast<uint32_t>(WireMs(port, 8));
+}
+
+// How many ms after due a reply began (0 at least).
+int LateMs(uint32_t began, uint32_t due)
+{
+    return std::max(static_cast<int32_t>(began - due), 0);
+}
+
+// Reads a reply that has begun to come in, until its eighth byte or a
+// pause, then drops the rest; the tick of its last byte.
+uint32_t TakeStrayReply(VELTComPort& port)
+{
+    uint8_t scratch[8];
+    int32_t got = 8;
+    port.Read(scratch, got);
+    const uint32_t last = TickCount();
+    port.Drain(QuietMs(port));
+    return last;
+}
+
+// Extra time after a broadcast has left the wire: the sensors take it in.
+constexpr int kBroadcastMarginMs = 30;
+
+} // namespace
+
 int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t letter, ReplyData& out)
 {
     // One exchange at a time on the line, whichever thread asks.
@@ -134,35 +196,85 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
         observer->OnFrame(record);
     };
 
+    const bool broadcast = frame[0] == BroadcastAddress;
+    // After a request that got no reply, that reply may still come. Anything
+    // but the next probe waits for it first, one time-out past when it was
+    // due at most, and reads it off the line. (After a request that was no
+    // probe, that wait is over already.)
     const bool afterFailure = port.ReplyMayFollow();
-    // Until this exchange ends with a good reply. No sensor answers a
-    // broadcast, so none can answer it late either: it leaves the mark as
-    // it found it.
-    if (frame[0] != BroadcastAddress)
-        port.SetReplyMayFollow(true);
+    if (afterFailure && !probing && !broadcast) {
+        const int32_t left =
+            static_cast<int32_t>(port.ReplyDueTick() + static_cast<uint32_t>(port.Timeout()) - TickCount());
+        if (port.InputWithin(std::max<int32_t>(left, 0)))
+            port.SetLateReply(port.ReplyDueAddress(),
+                              LateMs(ReplyBegan(port, TakeStrayReply(port)), port.ReplyDueTick()));
+    }
+
     int32_t written = length;
     const int32_t wrote = port.Write(frame, written);
+    const uint32_t writeEnd = TickCount();
     report(FrameDirection::Sent, frame, wrote == 0 ? length : written, wrote == 0 ? 0 : -1);
+    port.SetReplyBytes(0);
     if (wrote != 0)
         return ResultLinkError;
     uint8_t reply[8] = {};
+    if (broadcast) {
+        // No sensor answers a broadcast: wait only until it has left the wire
+        // and the sensors took it in. A reply still owed stays owed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(
+            static_cast<int>(WireMs(port, length)) + 1 + kBroadcastMarginMs));
+        report(FrameDirection::Received, reply, 0, ResultLinkError);
+        return ResultLinkError;
+    }
+
     int32_t got = 8;
+    const bool whole = port.Read(reply, got) == 0 && got == 8;
+    const uint32_t lastByte = TickCount();
+
+    port.SetReplyBytes(got);
     int32_t result = ResultOk;
-    if (port.Read(reply, got) != 0 || got != 8)
+    if (!whole) {
         result = ResultLinkError;
-    else if (afterFailure && port.InputWithin(port.Timeout())) {
-        // The purge before the write drops only what had come in by then. The
-        // reply of the failed exchange before this one may have come later,
-        // in place of ours: then ours follows it within the time-out, and the
-        // line has carried two replies that cannot be told apart. Neither is
-        // taken. This costs one time-out, and only after a failure.
+        // Listen one time-out more (probes excepted): a reply that comes now
+        // is late, is said to be so, and leaves the line before the next
+        // request. After silence even then, the next exchange is wary.
+        bool settled = false;
+        if (!probing && !port.HungUp() && port.InputWithin(port.Timeout())) {
+            const uint32_t last = TakeStrayReply(port);
+            if (got == 0) {
+                result = ResultLate;
+                port.SetLateReply(frame[0], LateMs(ReplyBegan(port, last), ReplyDue(port, writeEnd, length)));
+            }
+            settled = true;
+        }
+        if (settled)
+            port.SetReplyMayFollow(false);
+        else
+            port.SetReplyDue(frame[0], ReplyDue(port, writeEnd, length));
+    } else if (afterFailure &&
+               static_cast<int32_t>(ReplyBegan(port, lastByte) - writeEnd) > PromptMs(port, length)) {
+        // Later than an answer at once, after a request that got none: this
+        // may be that request's reply, come late. Neither is taken; the line
+        // is let fall quiet, so whatever this request's own reply was is gone
+        // too. When another reply follows, this one was surely the late one.
+        const bool followed = port.InputWithin(port.Timeout());
+        port.SetLateReply(port.ReplyDueAddress(), LateMs(ReplyBegan(port, lastByte), port.ReplyDueTick()), followed);
         port.Drain(port.Timeout());
+        port.SetReplyMayFollow(false);
+        result = ResultLate;
+    } else if (afterFailure && port.InputWithin(PromptMs(port, length))) {
+        // A second reply on the heels of the first: the first was a stray one
+        // of the request before, this the own. Neither can be told for sure.
+        port.Drain(QuietMs(port));
+        port.SetReplyMayFollow(false);
         result = ResultLinkError;
     } else if (Crc8(reply, 7) != reply[7])
         result = ResultBadCheck;
     else if (reply[1] != letter)
         result = ResultBadLetter;
     report(FrameDirection::Received, reply, got, result);
+    if (result == ResultBadCheck || result == ResultBadLetter)
+        port.Drain(QuietMs(port));   // the rest of a spoilt reply, not the next request's
     if (result != ResultOk)
         return result;
     port.SetReplyMayFollow(false);

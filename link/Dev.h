@@ -50,6 +50,8 @@ enum : int32_t {
     ResultLinkError = -1,   // not written completely, short reply, time-out, channel closed
     ResultBadCheck = -2,    // 8 bytes arrived with a wrong check byte
     ResultBadLetter = -3,   // right check byte, but the reply letter is not the expected one
+    ResultLate = -4,        // a reply came, but only after the time-out (LastLateReply says how late),
+                            // or in a probe so late that it may be the failed probe's before
 };
 
 // CRC-8/MAXIM-DOW (poly 0x31 reflected as 0x8C, init 0, no final xor).
@@ -115,6 +117,18 @@ public:
 
     // Request operations. The target address is always explicit; the output
     // area is written only on ResultOk.
+    //
+    // A reply is never taken for a request it does not answer. A request
+    // whose reply has not come within the time-out listens one time-out more
+    // before it fails: a reply that comes then is late (ResultLate, with
+    // LastLateReply on the port) and is read off the line, so the next
+    // request starts on a quiet line. An exchange therefore lasts at most
+    // about two time-outs. Probes (see probing) fail at the time-out
+    // without listening on, so that a search of silent addresses costs one
+    // time-out each; the probe after a failed one then takes only a reply
+    // that begins as soon as the wire allows, and fails another with
+    // ResultLate after the line has fallen quiet. A request that follows a
+    // failed probe and is no probe first waits out the probe's late reply.
     int32_t Identify(uint8_t address, ReplyData& out);
     int32_t Query(uint8_t address, uint8_t sub, uint8_t arg, ReplyData& out);
     int32_t WriteSettings(uint8_t address, uint8_t sub, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3,
@@ -133,6 +147,8 @@ public:
     float SupplyVolts() const;
 
     StatusPanels* panels = nullptr;
+    // Set by the searches around their probes (see the request operations).
+    bool probing = false;
 
     uint8_t typeCode = 0;
     uint8_t alarm = 0;

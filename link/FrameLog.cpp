@@ -51,6 +51,8 @@ std::string ReplyMeaning(const FrameRecord& f)
     const FrameTexts& t = frameTexts();
     if (f.result == ResultLinkError)
         return f.length == 0 ? t.noReply : t.shortReply + " (" + Num(f.length) + " " + t.bytesOf8 + ")";
+    if (f.result == ResultLate)
+        return t.lateReply;
     if (f.result == ResultBadCheck)
         return t.wrongCheck;
     if (f.result == ResultBadLetter) {

@@ -65,6 +65,7 @@ struct FrameTexts {
     std::string address = "address";
     std::string notWritten = "not written";
     std::string noReply = "no reply (time-out)";
+    std::string lateReply = "late reply (after the time-out)";
     std::string shortReply = "short reply";
     std::string bytesOf8 = "of 8 bytes";
     std::string wrongCheck = "wrong check byte";

@@ -235,6 +235,7 @@ int32_t VELTComPort::Open()
     }
     tcflush(fd, TCIFLUSH);
     fd_ = fd;
+    hungUp_ = false;
     lastError_.clear();
     lastErrno_ = 0;
     return 0;
@@ -283,6 +284,7 @@ int32_t VELTComPort::Write(const uint8_t* buffer, int32_t& length)
                     continue;
                 if (n < 0 && errno != EAGAIN) {
                     failed = true;
+                    hungUp_ = errno == EIO || errno == ENXIO || errno == ENODEV;
                     break;
                 }
                 short revents = 0;
@@ -291,8 +293,10 @@ int32_t VELTComPort::Write(const uint8_t* buffer, int32_t& length)
                     failed = true;
                 else if (r == 0)
                     failed = true;   // time-out
-                else if (r > 0 && (revents & (POLLHUP | POLLERR | POLLNVAL)))
+                else if (r > 0 && (revents & (POLLHUP | POLLERR | POLLNVAL))) {
                     failed = true;
+                    hungUp_ = true;
+                }
             }
             if (written == length)
                 result = 0;
@@ -347,11 +351,14 @@ int32_t VELTComPort::Read(uint8_t* buffer, int32_t& length)
                 anyByte = true;
             } else if (n == 0) {
                 failed = true;   // end of file: the device is gone
+                hungUp_ = true;
             } else if (errno != EAGAIN && errno != EINTR) {
                 failed = true;   // EIO and the like: the device is gone
+                hungUp_ = true;
             }
         } else if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
             failed = true;
+            hungUp_ = true;
         }
     }
     const int32_t result = (!failed && got == length) ? 0 : -1;

@@ -20,7 +20,9 @@
 //   around every exchange, so ordinary callers need not.
 // * Never hold the exchange lock while waiting for another thread (for
 //   example the window thread): every exchange is bounded by the time-outs
-//   below, so a thread that waits for the lock waits at most one exchange.
+//   below (the protocol layer listens up to one time-out more for a late
+//   reply, see link/Dev.h), so a thread that waits for the lock waits at
+//   most one exchange.
 // * An optional frame observer (link/FrameLog.h) hears every request written
 //   and every reply or time-out read by the protocol layer. It is called on
 //   the exchanging thread, under the exchange lock; SetFrameObserver may be
@@ -85,6 +87,9 @@ public:
     // The errno of the last failed Open (0 after a good one); EWOULDBLOCK
     // when another program holds the lock, ENOENT when no device is assigned.
     int LastErrno() const { return lastErrno_; }
+    // Set when a transfer found the device hung up (unplugged, end of file,
+    // EIO) since the last good Open.
+    bool HungUp() const { return hungUp_.load(); }
 
     // Lock that makes a request/reply exchange exclusive (see the contract).
     std::unique_lock<std::recursive_mutex> LockExchange() {
@@ -98,14 +103,39 @@ public:
     }
     // The observer, for the protocol layer; read under the exchange lock.
     FrameObserver* Observer() const { return observer_.load(); }
-    // Set while the last exchange failed: its reply may still be on the way
-    // and come in during a later exchange. Read and written under the
-    // exchange lock.
+    // Set while a probe failed without waiting for a late reply: that reply
+    // may still be on the way and come in during a later exchange. DueTick
+    // is when its reply should have begun at the latest, DueAddress whom it
+    // was asked of. Read and written under the exchange lock.
     bool ReplyMayFollow() const { return replyMayFollow_; }
     void SetReplyMayFollow(bool value) { replyMayFollow_ = value; }
     // True when the configured port is a raw network port (tcp://) whose
     // speed the device server keeps: speed codes cannot reach the line.
     bool FixedSpeed() const;
+    uint32_t ReplyDueTick() const { return replyDueTick_; }
+    uint8_t ReplyDueAddress() const { return replyDueAddress_; }
+    void SetReplyDue(uint8_t address, uint32_t tick)
+    {
+        replyMayFollow_ = true;
+        replyDueAddress_ = address;
+        replyDueTick_ = tick;
+    }
+    // The last reply that came only after its time-out: the address it was
+    // asked of and about how many ms after the time-out it began (address
+    // -1: none since ClearLateReply); certain unless it may have been the
+    // reply of the request after it. Under the exchange lock.
+    struct LateReply {
+        int address = -1;
+        int ms = 0;
+        bool certain = true;
+    };
+    LateReply LastLateReply() const { return lateReply_; }
+    void SetLateReply(int address, int ms, bool certain = true) { lateReply_ = {address, ms, certain}; }
+    void ClearLateReply() { lateReply_ = {}; }
+    // Bytes the last exchange read as its reply (0: nothing came, 1..7: a
+    // short reply). Under the exchange lock.
+    int ReplyBytes() const { return replyBytes_; }
+    void SetReplyBytes(int count) { replyBytes_ = count; }
 
 protected:
     std::atomic<FrameObserver*> observer_{nullptr};
@@ -120,6 +150,7 @@ protected:
     std::atomic<uint32_t> lastTransfer_{0};
     std::string lastError_;
     int lastErrno_ = 0;
+    std::atomic<bool> hungUp_{false};
     std::mutex writeLock_;
     std::recursive_mutex exchangeLock_;
     bool replyMayFollow_ = false;
@@ -129,6 +160,10 @@ protected:
     mutable std::mutex netMu_;
     std::shared_ptr<NetLine> net_;
     std::atomic<bool> netOpen_{false};
+    uint8_t replyDueAddress_ = 0;
+    uint32_t replyDueTick_ = 0;
+    LateReply lateReply_;
+    int replyBytes_ = 0;
 };
 
 class VELTComPort : public VELTWin32BasePort {

@@ -22,7 +22,7 @@ for f in /usr/bin/veltconfig /usr/bin/veltctl /usr/bin/veltsim /usr/lib/veltconf
          /usr/share/man/man1/veltctl.1.gz /usr/share/man/man1/veltsim.1.gz /usr/share/man/man1/veltconfig.1.gz; do
   grep -qxF "$f" <<<"$files" || fail "$f is not in the package: $files"
 done
-unexpected=$(grep -vE '^/usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/(Alarm1\.wav|image/[a-z0-9_]+\.bmp)|icons/hicolor/[0-9]+x[0-9]+/apps/veltconfig\.png|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz))$' <<<"$files" || true)
+unexpected=$(grep -vE '^/usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/(Alarm1\.wav|image/[a-z0-9_]+\.bmp)|icons/hicolor/[0-9]+x[0-9]+/apps/veltconfig\.png|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|bash-completion/completions/veltctl))$' <<<"$files" || true)
 [ -z "$unexpected" ] || fail "unexpected files in the package: $unexpected"
 # Executables and the module keep their modes; nothing belongs to the builder.
 awk '$2 != "root/root" {print; bad=1} END {exit bad}' <<<"$listing" || fail "files not owned by root"

@@ -18,7 +18,8 @@ usr=$work/root/usr
 for f in bin/veltconfig bin/veltctl bin/veltsim lib/veltconfig/libveltsound.so \
          share/veltconfig/Alarm1.wav share/veltconfig/image/28flag_czech.bmp \
          share/applications/veltconfig.desktop \
-         share/man/man1/veltconfig.1.gz share/man/man1/veltctl.1.gz share/man/man1/veltsim.1.gz; do
+         share/man/man1/veltconfig.1.gz share/man/man1/veltctl.1.gz share/man/man1/veltsim.1.gz \
+         share/bash-completion/completions/veltctl; do
   [ -f "$usr/$f" ] || fail "not installed: $f"
 done
 for n in 16 24 32 48 64 128 256; do
@@ -28,13 +29,29 @@ import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unp
     || fail "icon $icon is not ${n}x${n}"
 done
 # Nothing of the build or the tests comes along.
-extra=$(cd "$work/root" && find . -type f | grep -vE '^\./usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/|icons/hicolor/|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz))' || true)
+extra=$(cd "$work/root" && find . -type f | grep -vE '^\./usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/|icons/hicolor/|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|bash-completion/completions/veltctl))' || true)
 [ -z "$extra" ] || fail "installed but not expected: $extra"
 
 # The menu entry.
 desktop-file-validate "$usr/share/applications/veltconfig.desktop" || fail "the menu entry does not validate"
 exec_line=$(sed -n 's/^Exec=//p' "$usr/share/applications/veltconfig.desktop")
 [ "$(grep -c '^Icon=veltconfig$' "$usr/share/applications/veltconfig.desktop")" = 1 ] || fail "no icon in the entry"
+
+# The bash completion offers the commands, set's keys and the listed ports.
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  complete_words() {
+    VELTCONFIG_PORTS="COM4=/dev/null" PATH="$usr/bin:$PATH" bash -c '
+      . /usr/share/bash-completion/bash_completion
+      . "$1"; shift
+      COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+      _veltctl veltctl "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+      printf "%s\n" "${COMPREPLY[@]}"' _ "$usr/share/bash-completion/completions/veltctl" "$@"
+  }
+  [ "$(complete_words veltctl re | sort)" = "$(printf 'report\nrestore')" ] || fail "completion of commands: $(complete_words veltctl re)"
+  [ "$(complete_words veltctl set COM4 1 th)" = threshold ] || fail "completion of set's keys"
+  [ "$(complete_words veltctl status C)" = COM4 ] || fail "completion of ports: $(complete_words veltctl status C)"
+  [ "$(complete_words veltctl set COM4 1 mode a)" = align ] || fail "completion of modes"
+fi
 
 # The manual pages render without warnings.
 for page in veltconfig veltctl veltsim; do

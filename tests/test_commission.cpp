@@ -11,8 +11,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -135,10 +137,13 @@ protected:
         dir = pattern;
         const std::string ports = "COM3=" + line.DevicePath();
         setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
+        // What veltctl remembers of the lines it switched stays with the test.
+        setenv("XDG_STATE_HOME", dir.c_str(), 1);
     }
     void TearDown() override
     {
         unsetenv("VELTCONFIG_PORTS");
+        unsetenv("XDG_STATE_HOME");
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 
@@ -483,6 +488,29 @@ TEST_F(Commission, RestoreRefusesAChangedTypeCodeAndReportsUnconfirmedWrites)
     EXPECT_EQ(only.status, 1);
     ASSERT_EQ(Lines(only.out).size(), 1u) << only.out;
     EXPECT_EQ(Split(Lines(only.out)[0], '\t')[0], "17");
+
+    // Several sensors: in one list, given again, repeated; in the file's order.
+    for (const auto& args : {std::vector<std::string>{"--only", "17,1"},
+                             std::vector<std::string>{"--only", "17", "--only", "1,17"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        std::vector<std::string> command = {"restore", file, "--dry-run"};
+        command.insert(command.end(), args.begin(), args.end());
+        const Outcome several = Run(command);
+        const auto rows = Lines(several.out);
+        ASSERT_EQ(rows.size(), 2u) << several.out;
+        EXPECT_EQ(Split(rows[0], '\t')[0], "1");
+        EXPECT_EQ(Split(rows[1], '\t')[0], "17");
+    }
+    // An address the file does not hold, or a bad one, is refused before anything is sent.
+    line.ClearHeard();
+    for (const auto& [list, reason] : {std::pair<std::string, std::string>{"1,9", "holds no sensor at address 9"},
+                                       {"1,", "--only takes addresses"},
+                                       {"1,32", "--only takes addresses"}}) {
+        const Outcome refused = Run({"restore", file, "--only", list});
+        EXPECT_EQ(refused.status, 2) << list;
+        EXPECT_NE(refused.err.find(reason), std::string::npos) << refused.err;
+    }
+    EXPECT_TRUE(line.Heard().empty());
 }
 
 TEST_F(Commission, RestoreRefusesWhatIsNotABackupBeforeSendingAnything)
@@ -594,30 +622,32 @@ TEST_F(Commission, ARefusedSensorAloneMakesARestoreEndWithOne)
 TEST_F(Commission, ReportCsvHoldsOneCorrectRowPerSensor)
 {
     AddMixedLine();
+    // A sensor in alignment mode guards nothing, one in alarm must be looked at.
+    line.Update(17, [](SimSensor& s) { s.mode = 1; });
     const std::string file = dir + "/report.csv";
     const Outcome o = Run({"report", "COM3", "-o", file, "--timeout", kProbeTimeout});
     ASSERT_EQ(o.status, 0) << o.err;
     const auto rows = Lines(ReadAll(file));
     ASSERT_EQ(rows.size(), 5u) << ReadAll(file);
-    EXPECT_EQ(rows[0], "address,model,typeCode,firmware,letter,speedRange,thresholdStep,signalValue,levelPercent,"
+    EXPECT_EQ(rows[0], "address,model,typeCode,firmware,letter,speedRange,thresholdStep,mode,signalValue,levelPercent,"
                        "levelBand,supplyVolts,supplyVerdict,alarm,time,verdict");
     // Supply: raw × 5/1024 × 4 × 9.46 + 0.6 + offset (2.16 for hardware
     // variant 0, 1.44 otherwise); level % = level × 100 / 153.
     const std::vector<std::string> expected[] = {
-        {"1", "TORVAN-A100", "42", "2.3", "4", "0.1..4", "10", "77", "83", "in range", "20.52", "ok", "alarm", "",
-         "ok"},
-        {"7", "TORVAN-200(compatibility)", "17", "1.0", "2", "0.1..1", "4", "12", "13", "below MIN", "19.39",
-         "dangerous", "norm", "", "check: supply dangerous; level below MIN"},
-        {"12", "Transmitter", "32", "1.0", "4", "", "", "", "", "", "", "", "", "", "ok"},
-        {"17", "TORVAN-B100", "22", "1.0", "6", "0.1..10", "5", "40", "130", "above MAX", "13.13", "ok", "norm", "",
-         "check: level above MAX"},
+        {"1", "TORVAN-A100", "42", "2.3", "4", "0.1..4", "10", "normal", "77", "83", "in range", "20.52", "ok",
+         "alarm", "", "check: alarm"},
+        {"7", "TORVAN-200(compatibility)", "17", "1.0", "2", "0.1..1", "4", "normal", "12", "13", "below MIN",
+         "19.39", "dangerous", "norm", "", "check: supply dangerous; level below MIN"},
+        {"12", "Transmitter", "32", "1.0", "4", "", "", "", "", "", "", "", "", "", "", "ok"},
+        {"17", "TORVAN-B100", "22", "1.0", "6", "0.1..10", "5", "alignment", "40", "130", "above MAX", "13.13",
+         "ok", "norm", "", "check: alignment mode \u2014 zone not guarded; level above MAX"},
     };
     const std::regex time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d{4})");
     for (size_t i = 0; i < 4; ++i) {
         auto fields = Split(rows[i + 1], ',');
-        ASSERT_EQ(fields.size(), 15u) << rows[i + 1];
-        EXPECT_TRUE(std::regex_match(fields[13], time)) << fields[13];
-        fields[13].clear();
+        ASSERT_EQ(fields.size(), 16u) << rows[i + 1];
+        EXPECT_TRUE(std::regex_match(fields[14], time)) << fields[14];
+        fields[14].clear();
         EXPECT_EQ(fields, expected[i]);
     }
 }
@@ -626,9 +656,18 @@ TEST_F(Commission, ReportHtmlAndPdfAreProduced)
 {
     AddMixedLine();
     const std::string html = dir + "/report.html";
-    Outcome o = Run({"report", "-o", html, "--timeout", kProbeTimeout});
+    Outcome o = Run({"report", "-o", html, "--timeout", kProbeTimeout, "--site", "North fence", "--customer",
+                     "Smith & Sons", "--engineer", "J. Doe"});
     ASSERT_EQ(o.status, 0) << o.err;
     const std::string page = ReadAll(html);
+    // A hand-over document: who for and by whom, a line to sign; the
+    // threshold with its signal value, a level above 100 % with its band;
+    // model names kept whole, each verdict on a line of its own.
+    for (const char* text : {"Site: North fence &middot; Customer: Smith &amp; Sons &middot; Engineer: J. Doe",
+                             "(signature)", "Date: ", "<td>10 (signal 103)</td>", "<td>5 (signal 78)</td>", "<td>130</td><td>above MAX</td>",
+                             "<td class=\"nowrap\">TORVAN-200(compatibility)</td>",
+                             "<tr><td colspan=\"15\" class=\"check\">check: supply dangerous; level below MIN</td></tr>"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("@media print"), std::string::npos);
     for (const char* text : {"TORVAN-A100", "TORVAN-200(compatibility)", "Transmitter", "TORVAN-B100",
@@ -651,6 +690,7 @@ TEST_F(Commission, ReportHtmlAndPdfAreProduced)
 TEST_F(Commission, BadArgumentsAndUnwritableFilesAreRefusedBeforeTheLineIsTouched)
 {
     line.AddSensor(KnownReceiver(1));
+    ASSERT_EQ(mkdir((dir + "/folder.csv").c_str(), 0755), 0);
     struct Case { std::vector<std::string> args; std::string reason; };
     const Case cases[] = {
         {{"report", "COM3"}, "needs -o FILE"},
@@ -664,6 +704,10 @@ TEST_F(Commission, BadArgumentsAndUnwritableFilesAreRefusedBeforeTheLineIsTouche
         {{"backup", "COM3", "-o", dir + "/no/such/folder/line.json"}, "cannot write"},
         {{"report", "COM3", "-o", dir + "/no/such/folder/r.pdf"}, "cannot write"},
         {{"watch", "COM3", "1", "--csv", dir + "/no/such/folder/w.csv"}, "cannot write"},
+        {{"backup", "COM3", "-o", dir}, "is a directory"},
+        {{"report", "COM3", "-o", dir + "/folder.csv"}, "is a directory"},
+        {{"backup", "COM3", "-o", dir + "/folder.csv/"}, "is a directory"},
+        {{"watch", "COM3", "1", "--csv", dir}, "is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -673,6 +717,9 @@ TEST_F(Commission, BadArgumentsAndUnwritableFilesAreRefusedBeforeTheLineIsTouche
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     }
     EXPECT_TRUE(line.Heard().empty());
+    // Nothing was made beside the folder named.
+    EXPECT_NE(access(dir.c_str(), F_OK), -1);
+    EXPECT_EQ(access((dir + ".part").c_str(), F_OK), -1);
 }
 
 // ---- watch ----
@@ -758,6 +805,224 @@ TEST_F(Commission, WatchEndsCleanlyOnCtrlCAndAfterSixFailedPolls)
         for (size_t i = rows.size() - 6; i < rows.size(); ++i)
             EXPECT_EQ(Split(rows[i], ',')[2], "failed") << rows[i];
         EXPECT_NE(o.out.find("failures=6\n"), std::string::npos) << o.out;
+    }
+}
+
+// ---- searches at the line's pace ----
+
+TEST_F(Commission, SearchesAskEachAddressOnceAtEachSpeedAndTheRememberedSpeedFirst)
+{
+    line.AddSensor(KnownReceiver(1));
+    line.AddSensor(KnownReceiver(9));
+    line.Update(1, [](SimSensor& s) { s.baud = 1200; });
+    line.Update(9, [](SimSensor& s) { s.baud = 1200; });
+    // The Identify requests heard, as (address, baud) in order.
+    const auto identifies = [this] {
+        std::vector<std::pair<int, int>> heard;
+        for (const auto& h : line.Heard())
+            if (h.bytes.size() == 3)
+                heard.emplace_back(h.bytes[0], h.baud);
+        return heard;
+    };
+    const auto expected = [](int firstBaud, int secondBaud, std::set<int> answered) {
+        std::vector<std::pair<int, int>> frames;
+        for (int a = 0; a < 32; ++a)
+            frames.emplace_back(a, firstBaud);
+        for (int a = 0; a < 32; ++a)
+            if (answered.count(a) == 0)
+                frames.emplace_back(a, secondBaud);
+        return frames;
+    };
+    // A fresh line: at 1200 baud first, then at 19200 where nothing answered.
+    Outcome o = Run({"scan", "COM3", "--timeout", kProbeTimeout});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(identifies(), expected(1200, 19200, {1, 9}));
+    // A line switched before: at 19200 first; a sensor fresh from power-up
+    // since is still found at 1200.
+    line.Update(9, [](SimSensor& s) { s.baud = 1200; });
+    line.ClearHeard();
+    o = Run({"scan", "COM3", "--timeout", kProbeTimeout});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "COM3\t1\t42\tTORVAN-A100\nCOM3\t9\t42\tTORVAN-A100\n");
+    EXPECT_EQ(identifies(), expected(19200, 1200, {1}));
+    EXPECT_EQ(line.Sensor(9)->baud, 19200);
+    // backup and report read the sensors after the same search.
+    line.ClearHeard();
+    o = Run({"backup", "COM3", "--timeout", kProbeTimeout});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto heard = identifies();
+    ASSERT_GE(heard.size(), 62u);
+    const std::vector<std::pair<int, int>> search(heard.begin(), heard.begin() + 62);
+    EXPECT_EQ(search, expected(19200, 1200, {1, 9}));
+}
+
+// ---- faults of the line ----
+
+// "answered about N ms after the time-out; try --timeout" with N in [low, high].
+::testing::AssertionResult NamesLateAnswer(const std::string& err, const std::string& where, int low, int high)
+{
+    const std::regex late(where + R"(answered about (\d+) ms after the time-out; try --timeout)");
+    std::smatch m;
+    if (!std::regex_search(err, m, late))
+        return ::testing::AssertionFailure() << "no late answer of " << where << " in: " << err;
+    const int ms = std::stoi(m[1]);
+    if (ms < low || ms > high)
+        return ::testing::AssertionFailure() << "late by " << ms << " ms: " << err;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Commission, ASensorAnsweringAfterItsTimeOutFailsThereAndLendsNoReplyToAnother)
+{
+    // Sensor 1 answers 100 ms after the time-out of 150 ms; its neighbours are healthy.
+    AddMixedLine();
+    line.Update(1, [](SimSensor& s) { s.fault = Fault::Late; s.faultArg = 250; });
+    const std::string timeout = "150";
+    for (const char* command : {"status", "info", "identify"}) {
+        SCOPED_TRACE(command);
+        const Outcome o = Run({command, "COM3", "1", "--timeout", timeout});
+        EXPECT_EQ(o.status, 1) << o.out;
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(NamesLateAnswer(o.err, "COM3 address 1: ", 90, 200));
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    }
+
+    // The scan neither lists the late sensor nor the silent address after it.
+    Outcome o = Run({"scan", "COM3", "--timeout", timeout});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "COM3\t7\t17\tTORVAN-200(compatibility)\nCOM3\t12\t32\tTransmitter\nCOM3\t17\t22\tTORVAN-B100\n");
+    EXPECT_TRUE(NamesLateAnswer(o.err, "COM3 address 1: ", 90, 250));
+
+    // A restore fails at the late sensor and restores its neighbour.
+    Backup b;
+    b.port = "COM3";
+    b.sensors = {{1, 42, "TORVAN-A100", 2, 3, 1, 2, 0, 3, 0}, {7, 17, "", 1, 0, 0, 4, 1, 9, 0}};
+    const std::string file = dir + "/line.json";
+    std::ofstream(file) << BackupToJson(b);
+    line.ClearHeard();
+    o = Run({"restore", file, "--timeout", timeout});
+    EXPECT_EQ(o.status, 1);
+    const auto lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 2u) << o.out;
+    EXPECT_EQ(Split(lines[0], '\t')[1], "failed");
+    EXPECT_TRUE(NamesLateAnswer(lines[0], "identify: ", 90, 200));
+    EXPECT_EQ(Split(lines[1], '\t')[1], "restored") << lines[1];
+    EXPECT_EQ(HeardWrites().size(), 1u);
+    EXPECT_EQ(line.Sensor(7)->thresholdStep, 9);
+}
+
+TEST_F(Commission, BackupAndReportNameEveryAddressWhereSomethingAnswersBadly)
+{
+    line.AddSensor(KnownReceiver(1));
+    line.Update(1, [](SimSensor& s) { s.alarm = false; });
+    const std::pair<int, SimSensor> faulty[] = {
+        {5, KnownReceiver(5)}, {6, KnownReceiver(6)}, {9, KnownReceiver(9)}, {11, KnownReceiver(11)}};
+    for (const auto& [address, sensor] : faulty)
+        line.AddSensor(sensor);
+    line.Update(5, [](SimSensor& s) { s.fault = Fault::BadCheck; });
+    line.Update(6, [](SimSensor& s) { s.fault = Fault::Short; s.faultArg = 5; });
+    line.Update(9, [](SimSensor& s) { s.fault = Fault::Noise; s.faultArg = 3; });
+    line.Update(11, [](SimSensor& s) { s.fault = Fault::BadLetter; });
+
+    // An earlier backup stays as it was.
+    const std::string file = dir + "/line.json";
+    std::ofstream(file) << "the backup of last year\n";
+    Outcome o = Run({"backup", "COM3", "-o", file, "--timeout", kProbeTimeout});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(ReadAll(file), "the backup of last year\n");
+    for (const char* where : {"COM3 address 5: ", "COM3 address 6: ", "COM3 address 9: ", "COM3 address 11: "})
+        EXPECT_NE(o.err.find(where), std::string::npos) << where << " in " << o.err;
+    EXPECT_NE(o.err.find("COM3 address 6: something answers, but only with a short reply (5 of 8 bytes)"),
+              std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("address 1:"), std::string::npos) << o.err;
+
+    // The report holds a row to check for each of them.
+    const std::string csv = dir + "/report.csv";
+    o = Run({"report", "COM3", "-o", csv, "--timeout", kProbeTimeout});
+    EXPECT_EQ(o.status, 1);
+    const auto rows = Lines(ReadAll(csv));
+    ASSERT_EQ(rows.size(), 6u) << ReadAll(csv);
+    const char* addresses[] = {"1", "5", "6", "9", "11"};
+    for (size_t i = 0; i < 5; ++i) {
+        const auto fields = Split(rows[i + 1], ',');
+        EXPECT_EQ(fields[0], addresses[i]);
+        EXPECT_EQ(fields.back().rfind("check:", 0), i == 0 ? std::string::npos : 0u) << rows[i + 1];
+    }
+}
+
+TEST_F(Commission, AnAdapterUnpluggedMidwayAndALostEchoAreToldAsSuch)
+{
+    line.AddSensor(KnownReceiver(1));
+    {
+        // Unplugged while waiting for a slow answer.
+        line.Update(1, [](SimSensor& s) { s.fault = Fault::Late; s.faultArg = 1500; });
+        Child child({"status", "COM3", "1", "--timeout", "3000"}, dir);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (line.Heard().empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        line.Unplug();
+        const Outcome o = child.Wait(std::chrono::seconds(20));
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find("the adapter is gone (unplugged?)"), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("no answer"), std::string::npos) << o.err;
+    }
+    std::string error;
+    ASSERT_TRUE(line.Start(&error)) << error;
+    setenv("VELTCONFIG_PORTS", ("COM3=" + line.DevicePath()).c_str(), 1);
+    line.Update(1, [](SimSensor& s) { s.fault = Fault::None; });
+    // The settings write arrives, but its echo is lost: the sensor falls
+    // silent once it has answered the status read before the write.
+    line.SetTrace([this](const std::string& text) {
+        if (text.rfind("heard 19200: 01 02 03", 0) == 0)
+            line.Update(1, [](SimSensor& s) { s.fault = Fault::Silent; });
+    });
+    const Outcome o = Run({"set", "COM3", "1", "threshold", "4", "--timeout", "100"});
+    line.SetTrace(nullptr);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("may have taken the change all the same: see veltctl status COM3 1"), std::string::npos)
+        << o.err;
+    EXPECT_EQ(line.Sensor(1)->thresholdStep, 4);
+}
+
+TEST_F(Commission, WatchKeepsItsFileUntilTheSensorAnswersCountsEveryPollAndEndsOnTime)
+{
+    line.AddSensor(KnownReceiver(1));
+    const std::string csv = dir + "/watch.csv";
+    std::ofstream(csv) << "yesterday's watch\n";
+    setenv("VELTCONFIG_PORTS", ("COM3=" + line.DevicePath() + ";COM8=/dev/veltconfig-missing").c_str(), 1);
+    Outcome o = Run({"watch", "COM8", "1", "--csv", csv});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(ReadAll(csv), "yesterday's watch\n");
+    line.Update(1, [](SimSensor& s) { s.fault = Fault::Silent; });
+    o = Run({"watch", "COM3", "1", "--csv", csv, "--timeout", "50"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(ReadAll(csv), "yesterday's watch\n");
+    line.Update(1, [](SimSensor& s) { s.fault = Fault::None; });
+
+    // Not a moment shorter than asked.
+    o = Run({"watch", "COM3", "1", "--seconds", "2"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::regex took(R"(seconds=(\d+\.\d))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(o.out, m, took)) << o.out;
+    EXPECT_GE(std::stod(m[1]), 2.0);
+
+    // Ctrl+C while a poll is on the line: that poll is finished and counted.
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        line.ClearHeard();
+        Child child({"watch", "COM3", "1", "--csv", csv}, dir);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Lines(ReadAll(csv)).size() < static_cast<size_t>(4 + run) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        child.Signal(SIGINT);
+        o = child.Wait(std::chrono::seconds(20));
+        ASSERT_EQ(o.status, 0) << o.err;
+        size_t statusRequests = 0;
+        for (const auto& h : line.Heard())
+            if (h.bytes.size() == 8 && h.bytes[1] == CmdQuery && h.bytes[2] == SubStatus)
+                ++statusRequests;
+        EXPECT_EQ(Lines(o.out)[0], "polls=" + std::to_string(statusRequests));
+        EXPECT_EQ(Lines(ReadAll(csv)).size(), statusRequests + 1);
     }
 }
 
@@ -882,7 +1147,23 @@ TEST(VeltctlHelp, EveryCommandExplainsItself)
     }
 }
 
-class SearchProgress : public SimLineFixture {};
+class SearchProgress : public SimLineFixture {
+protected:
+    void SetUp() override
+    {
+        SimLineFixture::SetUp();
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_STATE_HOME");
+        std::system(("rm -rf '" + state + "'").c_str());
+    }
+    std::string state = [] {
+        char pattern[] = "/tmp/veltctl-state-XXXXXX";
+        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+    }();
+};
 
 TEST_F(SearchProgress, ShownOnStandardErrorOnlyWhenItIsATerminal)
 {

@@ -112,6 +112,7 @@ TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
         {veltsim::Fault::BadLetter, 0, ResultBadLetter},
         {veltsim::Fault::Short, 7, ResultLinkError},
         {veltsim::Fault::Short, 1, ResultLinkError},
+        {veltsim::Fault::Late, 150, ResultLate},
         {veltsim::Fault::Late, 250, ResultLinkError},
     };
     for (const auto& c : cases) {
@@ -142,11 +143,11 @@ TEST_F(Protocol, NoiseBeforeTheReplyIsNotTakenForAReply)
     EXPECT_EQ(out[3], 77);
 }
 
-TEST_F(Protocol, AReplyLaterThanItsTimeOutIsNotTakenForTheNextRequest)
+TEST_F(Protocol, AReplyLaterThanItsTimeOutFailsItsOwnRequestAndNoOther)
 {
-    // The first request's reply comes 150 ms late, past the time-out of
-    // 100 ms, and lands in the exchange that follows at once; that exchange
-    // must not take it for its own. Its own reply follows soon after.
+    // The first request's reply comes 150 ms after it, 50 ms past the
+    // time-out of 100 ms. The request fails as late, saying how late, and its
+    // reply never reaches the request after it, which gets its own.
     struct Case {
         const char* name;
         std::function<int32_t(ReplyData&)> first, next;
@@ -157,6 +158,10 @@ TEST_F(Protocol, AReplyLaterThanItsTimeOutIsNotTakenForTheNextRequest)
          [&](ReplyData& o) { return record.Query(1, SubStatus, 0, o); },
          [&](ReplyData& o) { return record.Query(1, SubStatus, 0, o); },
          [](const ReplyData& o) { return o[3] == 99; }},
+        {"status after device information (same letter, other bytes)",
+         [&](ReplyData& o) { return record.Query(1, SubInfo, 0, o); },
+         [&](ReplyData& o) { return record.Query(1, SubStatus, 0, o); },
+         [](const ReplyData& o) { return o[1] == 0x1A && o[3] == 99 && o[4] == 100; }},
         {"write after write",
          [&](ReplyData& o) { return record.WriteSettings(1, SubSettings, 0x15, 2, 0, 0, o); },
          [&](ReplyData& o) { return record.WriteSettings(1, SubSettings, 0x2A, 4, 0, 0, o); },
@@ -164,42 +169,91 @@ TEST_F(Protocol, AReplyLaterThanItsTimeOutIsNotTakenForTheNextRequest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 150; s.signalValue = 77; });
+        line.Update(1, [](veltsim::SimSensor& s) {
+            s.fault = veltsim::Fault::Late;
+            s.faultArg = 150;
+            s.signalValue = 77;
+            s.speedRange = 1;
+            s.thresholdStep = 10;
+        });
+        port.ClearLateReply();
         ReplyData out{};
-        ASSERT_EQ(c.first(out), ResultLinkError);
-        line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; s.signalValue = 99; });
-        int good = 0;
-        for (int i = 0; i < 4 && good == 0; ++i) {
-            out.fill(0xEE);
-            if (c.next(out) == ResultOk) {
-                ++good;
-                EXPECT_TRUE(c.own(out)) << "took the late reply of the request before";
-            }
-        }
-        EXPECT_EQ(good, 1);
-        // Once a reply came clean, the next exchange is as quick as ever.
+        out.fill(0xEE);
+        ASSERT_EQ(c.first(out), ResultLate);
+        EXPECT_EQ(out[1], 0xEE);
+        const auto late = port.LastLateReply();
+        EXPECT_EQ(late.address, 1);
+        EXPECT_TRUE(late.certain);
+        EXPECT_GE(late.ms, 45);
+        EXPECT_LE(late.ms, 150);   // 50, and what a busy machine adds
         EXPECT_FALSE(port.ReplyMayFollow());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));   // let the line fall quiet
+        line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; s.signalValue = 99; });
+        out.fill(0xEE);
+        ASSERT_EQ(c.next(out), ResultOk);
+        EXPECT_TRUE(c.own(out)) << "took the late reply of the request before";
     }
 }
 
-TEST_F(Protocol, ABroadcastLeavesNoReplyToWaitFor)
+TEST_F(Protocol, AProbeAfterAFailedProbeTakesOnlyAReplyThatComesAtOnce)
 {
-    // No sensor answers a broadcast: the exchange after it takes its reply
-    // at once, without the extra time-out that follows a failed request.
-    // After a failed request the broadcast keeps that time-out owed.
+    // Searches probe without listening past the time-out. Sensor 1 answers
+    // 60 ms after its time-out; its reply lands in the probe of address 2,
+    // where nobody answers: that probe fails as late and names address 1.
+    record.probing = true;
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 160; });
+    port.ClearLateReply();
     ReplyData out{};
-    EXPECT_EQ(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultLinkError);
-    EXPECT_FALSE(port.ReplyMayFollow());
-    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
-
-    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Silent; });
-    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultLinkError);
-    EXPECT_EQ(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultLinkError);
+    EXPECT_EQ(record.Identify(0, out), ResultLinkError);
     EXPECT_TRUE(port.ReplyMayFollow());
-    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
-    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
+    EXPECT_EQ(record.Identify(1, out), ResultLinkError);
+    EXPECT_TRUE(port.ReplyMayFollow());
+    EXPECT_EQ(port.ReplyDueAddress(), 1);
+    out.fill(0xEE);
+    EXPECT_EQ(record.Identify(2, out), ResultLate);
+    EXPECT_EQ(out[1], 0xEE);
+    EXPECT_EQ(port.LastLateReply().address, 1);
+    EXPECT_GE(port.LastLateReply().ms, 55);
+    EXPECT_LE(port.LastLateReply().ms, 160);
+    // The line has fallen quiet: the next probe is an ordinary one.
     EXPECT_FALSE(port.ReplyMayFollow());
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
+    EXPECT_EQ(record.Identify(1, out), ResultOk);
+    EXPECT_EQ(out[1], 42);
+
+    // After a silent probe, a sensor that answers at once is taken at once.
+    EXPECT_EQ(record.Identify(3, out), ResultLinkError);
+    const auto start = Clock::now();
+    EXPECT_EQ(record.Identify(7, out), ResultOk);
+    EXPECT_EQ(out[1], 10);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+
+    // A request that is no probe first waits for the failed probe's reply.
+    EXPECT_EQ(record.Identify(3, out), ResultLinkError);
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 150; });
+    EXPECT_EQ(record.Identify(1, out), ResultLinkError);
+    record.probing = false;
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
+    port.ClearLateReply();
+    EXPECT_EQ(record.Query(7, SubStatus, 0, out), ResultOk);
+    EXPECT_EQ(out[2] & 7, 5) << "took sensor 1's late reply for sensor 7's status";
+    EXPECT_EQ(port.LastLateReply().address, 1);
+}
+
+TEST_F(Protocol, ABroadcastWaitsOnlyForItsOwnWireTime)
+{
+    // No sensor answers a broadcast: it waits until it has left the wire
+    // (8 bytes at 1200 baud take 67 ms), not for a time-out, and the sensors
+    // have taken it in when it returns.
+    line.Update(1, [](veltsim::SimSensor& s) { s.baud = 1200; });
+    OpenChannel(0, 1000);
+    ReplyData out{};
+    const auto start = Clock::now();
+    EXPECT_EQ(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultLinkError);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(67));
+    EXPECT_FALSE(port.ReplyMayFollow());
+    OpenChannel(4, 100);
+    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
 }
 
 TEST_F(Protocol, ReplyTricklingInByteByByteWithinTheIntervalIsAccepted)
@@ -249,6 +303,7 @@ TEST_F(Protocol, ClosedChannelAndUnpluggedLineFailEveryRequest)
     line.Unplug();
     ASSERT_EQ(pending.wait_for(std::chrono::seconds(3)), std::future_status::ready) << "exchange hangs";
     EXPECT_EQ(pending.get(), ResultLinkError);
+    EXPECT_TRUE(port.HungUp());
     const auto start = Clock::now();
     EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultLinkError);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));

@@ -101,7 +101,21 @@ void FaultAfterIdentify(veltsim::SimLine& line, int address, Fault fault)
 // Simulated lines named through VELTCONFIG_PORTS.
 class ScanLines : public testing::Test {
 protected:
-    void TearDown() override { unsetenv("VELTCONFIG_PORTS"); }
+    // What veltctl remembers of the lines it switched stays with the test.
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/veltctl-state-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        state_ = pattern;
+        setenv("XDG_STATE_HOME", state_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("VELTCONFIG_PORTS");
+        unsetenv("XDG_STATE_HOME");
+        std::system(("rm -rf '" + state_ + "'").c_str());
+    }
+    std::string state_;
 
     veltsim::SimLine& StartLine(int comNumber, const std::vector<SimSensor>& sensors)
     {
@@ -307,6 +321,60 @@ TEST_F(ScanSearch, FindsTheSensorsOfTheFirstPortWithAny)
     }
 }
 
+// Something answers at an address, but late or spoilt: the scan never
+// lists it (nor the silent address after a late one), and names it with
+// what came. The scans of the table run side by side.
+TEST_F(ScanSearch, LateAndSpoiltAnswersAreNamedAndNeverListed)
+{
+    const auto faulty = [](int address, Fault fault, int arg) {
+        auto s = At(address, 41);
+        s.fault = fault;
+        s.faultArg = arg;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::vector<SimSensor> sensors;
+        Sensors found;
+        std::vector<int> late;                 // addresses, about 100 ms after the time-out
+        std::vector<ScanResult::Spoilt> spoilt;
+    };
+    const std::vector<Case> cases = {
+        {"answers 100 ms after the time-out, before a silent address",
+         {faulty(1, Fault::Late, kTimeout + 100), At(5, 42)}, {{5, 42}}, {1}, {}},
+        {"answers 100 ms after the time-out, before a sensor",
+         {faulty(8, Fault::Late, kTimeout + 100), At(9, 43)}, {{9, 43}}, {8}, {}},
+        {"bad check byte, short reply, wrong letter",
+         {faulty(3, Fault::BadCheck, 0), faulty(4, Fault::Short, 5), faulty(6, Fault::BadLetter, 0), At(12, 42)},
+         {{12, 42}}, {},
+         {{3, ResultBadCheck, 8}, {4, ResultLinkError, 5}, {6, ResultBadLetter, 8}}},
+    };
+    std::vector<std::unique_ptr<Observed>> runs;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        StartLine(static_cast<int>(20 + i), cases[i].sensors);
+        auto& run = *runs.emplace_back(std::make_unique<Observed>());
+        threads.emplace_back([&run, i] { run.Scan({static_cast<int>(20 + i)}, kTimeout); });
+    }
+    for (auto& t : threads)
+        t.join();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const ScanResult& r = runs[i]->result;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(r.sensors, c.found);
+        EXPECT_EQ(runs[i]->hits, c.found);
+        std::vector<int> late;
+        for (const auto& [address, ms] : r.late) {
+            late.push_back(address);
+            EXPECT_GE(ms, 90) << address;
+            EXPECT_LE(ms, 250) << address;   // 100, and what a busy machine adds
+        }
+        EXPECT_EQ(late, c.late);
+        EXPECT_EQ(r.spoilt, c.spoilt);
+    }
+}
+
 // Stop requested as soon as the first sensor is found: the rest of the port
 // is passed without a single request, and the line is still switched.
 TEST_F(ScanSearch, StopAfterTheFirstHitSkipsTheRestOfThePort)
@@ -378,6 +446,7 @@ class ScanProbe : public ScanLines {
 protected:
     void SetUp() override
     {
+        ScanLines::SetUp();
         SimSensor s = At(1, 41);
         s.baud = kFast;
         line = &StartLine(3, {s});
@@ -498,6 +567,7 @@ class VeltctlScan : public ScanLines {
 protected:
     void SetUp() override
     {
+        ScanLines::SetUp();
         sensors = &StartLine(3, {At(3, 41), At(12, 32), At(20, 33), At(25, 20)});
         empty = &StartLine(5, {});
         Name(8, "/dev/veltconfig-missing");
@@ -561,7 +631,7 @@ TEST_F(VeltctlScan, FailuresAndUsageErrorsHaveTheirExitStatus)
 TEST_F(VeltctlScan, UsageNamesTheCommand)
 {
     EXPECT_EQ(Run({"--help"}), ExitOk);
-    EXPECT_NE(out.str().find("veltctl scan [COMn] [--timeout MS]"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("veltctl scan [COMn] [--json] [--timeout MS]"), std::string::npos) << out.str();
 }
 
 } // namespace

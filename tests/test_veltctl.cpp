@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "SimFixture.h"
 #include "cli/Veltctl.h"
 
@@ -57,6 +59,81 @@ TEST_F(Veltctl, CommandsPrintKeyValueLines)
         EXPECT_EQ(Run(c.args), 0) << err.str();
         EXPECT_EQ(out.str(), c.expected);
     }
+}
+
+TEST_F(Veltctl, JsonCarriesTheSameValuesAsTheKeyValueLines)
+{
+    // Every command that prints key=value lines prints the same as one JSON
+    // object with --json; numbers stay numbers.
+    const std::vector<std::vector<std::string>> commands = {
+        {"identify", "COM3", "1"}, {"identify", "COM3", "20"}, {"info", "COM3", "1"},
+        {"status", "COM3", "1"},   {"status", "COM3", "1", "--level"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        ASSERT_EQ(Run(args), 0) << err.str();
+        std::istringstream lines(out.str());
+        auto withJson = args;
+        withJson.push_back("--json");
+        ASSERT_EQ(Run(withJson), 0) << err.str();
+        const auto json = nlohmann::json::parse(out.str());
+        size_t keys = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const auto eq = line.find('=');
+            const std::string key = line.substr(0, eq), text = line.substr(eq + 1);
+            ASSERT_TRUE(json.contains(key)) << key;
+            ++keys;
+            if (json[key].is_string())
+                EXPECT_EQ(json[key].get<std::string>(), text) << key;
+            else
+                EXPECT_DOUBLE_EQ(json[key].get<double>(), std::stod(text)) << key;
+        }
+        EXPECT_EQ(json.size(), keys);
+    }
+}
+
+TEST_F(Veltctl, VersionModelsAndTheEndOfOptions)
+{
+    ASSERT_EQ(Run({"--version"}), 0);
+    const std::string version = out.str();
+    EXPECT_EQ(version.rfind("veltctl ", 0), 0u);
+    EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 1);
+
+    // The model table: every known code once, with its model and family.
+    ASSERT_EQ(Run({"models"}), 0);
+    const std::string table = out.str();
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 20);
+    for (const char* line : {"10\tTORVAN-50(compatibility)\tcompatibility\n", "22\tTORVAN-B100\tB series\n",
+                             "32\tTransmitter\ttransmitter\n", "35\t\tunnamed\n", "45\tTORVAN-A500\tA series\n"})
+        EXPECT_NE(table.find(line), std::string::npos) << line;
+    ASSERT_EQ(Run({"models", "--json"}), 0);
+    const auto models = nlohmann::json::parse(out.str());
+    ASSERT_EQ(models.size(), 20u);
+    EXPECT_EQ(models[0]["typeCode"], 10);
+    EXPECT_EQ(models[19]["model"], "TORVAN-A500");
+
+    // After "--" nothing is an option.
+    EXPECT_EQ(Run({"identify", "--", "COM3", "1"}), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("typeCode=42\n", 0), 0u);
+    EXPECT_EQ(Run({"identify", "COM3", "--", "--json"}), 2);
+    EXPECT_NE(err.str().find("the address must be a number from 0 to 31, not --json"), std::string::npos) << err.str();
+}
+
+TEST_F(Veltctl, ATimeOutShorterThanTheWireTimeIsRefusedBeforeTheLineIsTouched)
+{
+    struct Case { std::vector<std::string> args; std::string reason; };
+    const Case cases[] = {
+        {{"scan", "--timeout", "91"}, "at 1200 baud (92 ms at least)"},
+        {{"backup", "COM3", "--timeout", "60"}, "at 1200 baud (92 ms at least)"},
+        {{"identify", "COM3", "1", "--baud", "1200", "--timeout", "91"}, "at 1200 baud (92 ms at least)"},
+        {{"status", "COM3", "1", "--timeout", "5"}, "at 19200 baud (6 ms at least)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(Run(c.args), 2);
+        EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
+    }
+    EXPECT_TRUE(line.Heard().empty());
+    EXPECT_EQ(Run({"identify", "COM3", "1", "--timeout", "6"}), 0) << err.str();
 }
 
 TEST_F(Veltctl, PortsListsTheConfiguredLines)

@@ -149,10 +149,10 @@ TEST_F(Monitor, ManualSearch)
 TEST_F(Monitor, AFoundSensorGetsItsPausesBeforeItIsReadAgain)
 {
     // As the line heard them: after the speed broadcast, which no sensor
-    // answers (the probe's 400 ms time-out runs out), the line is opened at
-    // 19200 baud and the sensors get 100 ms more before the sensor found is
-    // asked again; after its identity reply it gets 100 ms before its
-    // firmware is asked.
+    // answers (the channel waits until it has left the wire: 8 bytes at 1200
+    // baud, 67 ms), the line is opened at 19200 baud and the sensors get
+    // 100 ms more before the sensor found is asked again; after its identity
+    // reply it gets 100 ms before its firmware is asked.
     AddSensor(1, 42);
     StartManual();
     line.ClearHeard();
@@ -164,7 +164,7 @@ TEST_F(Monitor, AFoundSensorGetsItsPausesBeforeItIsReadAgain)
     const auto identify = HeardAt(heard, 1, CmdIdentify, &after);
     const auto info = HeardAt(heard, 1, CmdQuery, &after);
     ASSERT_TRUE(broadcast && identify && info);
-    EXPECT_GE(MsBetween(*broadcast, *identify), 400.0 + 100.0);
+    EXPECT_GE(MsBetween(*broadcast, *identify), 67.0 + 100.0);
     EXPECT_GE(MsBetween(*identify, *info), 100.0);
 }
 
