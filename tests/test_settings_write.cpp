@@ -295,10 +295,12 @@ TEST_F(SettingsWrite, LineReturnsToWorkingSpeedThroughTheProbingSpeed)
 // channel waits that long for a reply before it goes back to 19200 baud. The
 // steps are stamped on this thread, around the exchange; load can only make
 // the span between them longer.
-TEST_F(SettingsWrite, ProbingSpeedPartWaitsTheLineReturnTimeOutNotTheWorkingOne)
+// The broadcast of the return goes out at the probing speed, between the
+// two opens, and waits for no reply: no sensor answers a broadcast, so its
+// time-out is not waited out (it waits only for its own wire time).
+TEST_F(SettingsWrite, ReturnBroadcastsAtTheProbingSpeedBetweenTheTwoOpens)
 {
     constexpr int kWorkingTimeout = 60;
-    constexpr int kReturnTimeout = 450;
     line.AddSensor(Sensor(0, 41, 1200));
     OpenChannel(4, kWorkingTimeout);
     PortSettings settings;
@@ -323,10 +325,11 @@ TEST_F(SettingsWrite, ProbingSpeedPartWaitsTheLineReturnTimeOutNotTheWorkingOne)
     const auto heard = line.Heard();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].baud, 1200);
+    EXPECT_EQ(heard[0].bytes[0], BroadcastAddress);
     EXPECT_GE(heard[0].at, *slowOpen);
     EXPECT_LE(heard[0].at, *fastOpen);
-    const double spanMs = std::chrono::duration<double, std::milli>(*fastOpen - *slowOpen).count();
-    EXPECT_GE(spanMs, kReturnTimeout) << "the broadcast's reply was waited for with a shorter time-out";
+    // The working speed keeps the return's longer time-out.
+    EXPECT_EQ(port.Timeout(), LineReturnTimeout);
 }
 
 }  // namespace
