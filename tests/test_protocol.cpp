@@ -129,7 +129,11 @@ TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
 
 TEST_F(Protocol, NoiseBeforeTheReplyIsNotTakenForAReply)
 {
+    // A time-out no busy machine makes the simulated sensor miss: the time-out
+    // is not what this test is about.
+    OpenChannel(4, 500);
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Noise; s.faultArg = 3; });
+    const auto sent = line.RepliesSent();
     ReplyData out;
     out.fill(0xEE);
     EXPECT_NE(record.Query(1, SubStatus, 0, out), ResultOk);
@@ -137,6 +141,10 @@ TEST_F(Protocol, NoiseBeforeTheReplyIsNotTakenForAReply)
         EXPECT_EQ(b, 0xEE);
 
     // The next exchange starts clean: the purge drops the tail of the noisy one.
+    // On a busy machine the noisy reply can come after that exchange gave up,
+    // and then it would be a late reply, which the next exchange rightly refuses;
+    // so the next request goes out once the whole noisy reply is on the line.
+    ASSERT_TRUE(WaitFor([&] { return line.RepliesSent() > sent; }));
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
     EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
     EXPECT_EQ(out[3], 77);
@@ -179,7 +187,8 @@ TEST_F(Protocol, AReplyLaterThanItsTimeOutIsNotTakenForTheNextRequest)
         EXPECT_EQ(good, 1);
         // Once a reply came clean, the next exchange is as quick as ever.
         EXPECT_FALSE(port.ReplyMayFollow());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));   // let the line fall quiet
+        // The line falls quiet: every request it heard has had its reply.
+        ASSERT_TRUE(WaitFor([&] { return line.RepliesSent() == line.Heard().size(); }));
     }
 }
 
@@ -245,7 +254,8 @@ TEST_F(Protocol, ClosedChannelAndUnpluggedLineFailEveryRequest)
         ReplyData o{};
         return record.Query(1, SubStatus, 0, o);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Pulled while the request is on the line and its reply is not.
+    ASSERT_TRUE(WaitFor([&] { return !line.Heard().empty(); }));
     line.Unplug();
     ASSERT_EQ(pending.wait_for(std::chrono::seconds(3)), std::future_status::ready) << "exchange hangs";
     EXPECT_EQ(pending.get(), ResultLinkError);
