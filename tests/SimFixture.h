@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "link/Dev.h"
 #include "link/Veltline.h"
 #include "sim/SimLine.h"
@@ -54,6 +57,19 @@ protected:
         s.timeout = timeout;
         port.Configure(s);
         ASSERT_EQ(port.Open(), 0) << port.LastError();
+    }
+
+    // Waits until done() holds; false only when the line seems hung (10 s).
+    template <class Done>
+    static bool WaitFor(Done done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     veltsim::SimLine line;

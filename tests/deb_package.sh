@@ -19,10 +19,12 @@ for f in /usr/bin/veltconfig /usr/bin/veltctl /usr/bin/veltsim /usr/lib/veltconf
          /usr/share/veltconfig/Alarm1.wav /usr/share/veltconfig/image/28flag_great_britain.bmp \
          /usr/share/veltconfig/image/28music_on.bmp /usr/share/applications/veltconfig.desktop \
          /usr/share/icons/hicolor/48x48/apps/veltconfig.png /usr/share/icons/hicolor/256x256/apps/veltconfig.png \
-         /usr/share/man/man1/veltctl.1.gz /usr/share/man/man1/veltsim.1.gz /usr/share/man/man1/veltconfig.1.gz; do
+         /usr/share/man/man1/veltctl.1.gz /usr/share/man/man1/veltsim.1.gz /usr/share/man/man1/veltconfig.1.gz \
+         /usr/share/doc/veltconfig/copyright /usr/share/doc/veltconfig/changelog.gz \
+         /usr/share/lintian/overrides/veltconfig; do
   grep -qxF "$f" <<<"$files" || fail "$f is not in the package: $files"
 done
-unexpected=$(grep -vE '^/usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/(Alarm1\.wav|image/[a-z0-9_]+\.bmp)|icons/hicolor/[0-9]+x[0-9]+/apps/veltconfig\.png|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|bash-completion/completions/veltctl))$' <<<"$files" || true)
+unexpected=$(grep -vE '^/usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/(Alarm1\.wav|image/[a-z0-9_]+\.bmp)|icons/hicolor/[0-9]+x[0-9]+/apps/veltconfig\.png|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|doc/veltconfig/(copyright|changelog\.gz)|lintian/overrides/veltconfig|bash-completion/completions/veltctl))$' <<<"$files" || true)
 [ -z "$unexpected" ] || fail "unexpected files in the package: $unexpected"
 # Executables and the module keep their modes; nothing belongs to the builder.
 awk '$2 != "root/root" {print; bad=1} END {exit bad}' <<<"$listing" || fail "files not owned by root"
@@ -38,5 +40,15 @@ for lib in libc6 libstdc++6 libgcc-s1 libqt6core6 libqt6gui6 libqt6widgets6 libq
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 grep -q '(>= ' <<<"$depends" || fail "Depends carries no versions: $depends"
+# Debian's own checker: no error and no warning. What the package asks it to
+# overlook stands in its overrides file, each with its reason.
+lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian failed"; }
+if grep -E '^[EW]: ' "$work/lintian.log"; then fail "lintian reports errors or warnings"; fi
+# The overrides are used (else they hide nothing and should go).
+grep -q 'unused-override' "$work/lintian.log" && fail "$(cat "$work/lintian.log")"
+# The changelog's newest entry is this version.
+version=$(dpkg-deb -f "$deb" Version)
+first=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/veltconfig/changelog.gz | zcat | head -1)
+[[ $first == "veltconfig ($version) "* ]] || fail "the changelog starts with: $first"
 echo "package ok: $(basename "$deb")"
 echo "Depends: $depends"

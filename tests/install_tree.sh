@@ -29,7 +29,7 @@ import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unp
     || fail "icon $icon is not ${n}x${n}"
 done
 # Nothing of the build or the tests comes along.
-extra=$(cd "$work/root" && find . -type f | grep -vE '^\./usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/|icons/hicolor/|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|bash-completion/completions/veltctl))' || true)
+extra=$(cd "$work/root" && find . -type f | grep -vE '^\./usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/|icons/hicolor/|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|doc/veltconfig/(copyright|changelog\.gz)|lintian/overrides/veltconfig|bash-completion/completions/veltctl))' || true)
 [ -z "$extra" ] || fail "installed but not expected: $extra"
 
 # The menu entry.

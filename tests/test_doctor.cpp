@@ -250,6 +250,9 @@ void GiveToGroup(const std::string& device, const char* group, mode_t mode)
     ASSERT_EQ(chmod(device.c_str(), mode), 0);
 }
 
+// The user nobody may not be able to reach the built veltctl: the checkout
+// can lie in a folder only its owner may enter (as mktemp -d makes them).
+// Each test runs a copy in a scratch folder that everyone may enter.
 class AsNobody : public testing::Test {
 protected:
     void SetUp() override
@@ -258,7 +261,14 @@ protected:
             GTEST_SKIP() << "needs root to act as another user";
         if (!getpwnam("nobody") || !getgrnam("nogroup") || !getgrnam("dialout"))
             GTEST_SKIP() << "no user nobody or group nogroup/dialout";
+        std::error_code ec;
+        fs::copy_file(VELTCTL_PATH, veltctl, ec);
+        ASSERT_FALSE(ec) << "copying " << VELTCTL_PATH << ": " << ec.message();
+        ASSERT_EQ(chmod(veltctl.c_str(), 0755), 0);
     }
+
+    ScratchDir bin;
+    const std::string veltctl = bin / "veltctl";
 };
 
 TEST_F(AsNobody, VeltctlChecksEveryPort)
@@ -274,7 +284,7 @@ TEST_F(AsNobody, VeltctlChecksEveryPort)
                               ";COM4=" + denied.Path();
     const std::string pid = std::to_string(holder.Pid());
 
-    const Output check = RunAsNobody({VELTCTL_PATH, "ports", "--check"}, "nogroup", {ports});
+    const Output check = RunAsNobody({veltctl, "ports", "--check"}, "nogroup", {ports});
     EXPECT_EQ(check.status, 1) << check.err;
     EXPECT_EQ(check.out, "COM1\t" + free.Path() + "\t-\tok\n" +
                          "COM2\t" + locked.Path() + "\t-\tbusy by " + pid + " sleep\n" +
@@ -290,10 +300,10 @@ TEST_F(AsNobody, VeltctlChecksEveryPort)
         << "(with no adapters under /dev/serial/by-id)";
 
     // The commands that open a port say the same.
-    const Output identify = RunAsNobody({VELTCTL_PATH, "identify", "COM4", "1"}, "nogroup", {ports});
+    const Output identify = RunAsNobody({veltctl, "identify", "COM4", "1"}, "nogroup", {ports});
     EXPECT_EQ(identify.status, 1);
     EXPECT_NE(identify.err.find("sudo usermod -aG dialout $USER"), std::string::npos) << identify.err;
-    const Output scan = RunAsNobody({VELTCTL_PATH, "scan", "COM2"}, "nogroup", {ports});
+    const Output scan = RunAsNobody({veltctl, "scan", "COM2"}, "nogroup", {ports});
     EXPECT_EQ(scan.status, 1);
     EXPECT_NE(scan.err.find("is in use by sleep (process " + pid + ")"), std::string::npos) << scan.err;
 }
@@ -312,7 +322,7 @@ TEST_F(AsNobody, ModeAndMembershipChooseTheRemedy)
     fs::create_symlink(hidden.Path(), scratch / "closed/tty");
     const std::string ports = "VELTCONFIG_PORTS=COM1=" + ownerOnly.Path() + ";COM2=" + notInSession.Path() +
                               ";COM3=" + (scratch / "closed/tty");
-    const Output o = RunAsNobody({VELTCTL_PATH, "ports", "--check"}, "dialout", {ports});
+    const Output o = RunAsNobody({veltctl, "ports", "--check"}, "dialout", {ports});
     EXPECT_EQ(o.out, "COM1\t" + ownerOnly.Path() + "\t-\tno permission\n" +
                      "COM2\t" + notInSession.Path() + "\t-\tno permission\n" +
                      "COM3\t" + (scratch / "closed/tty") + "\t-\terror: Permission denied\n");

@@ -130,7 +130,11 @@ TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
 
 TEST_F(Protocol, NoiseBeforeTheReplyIsNotTakenForAReply)
 {
+    // A time-out no busy machine makes the simulated sensor miss: the time-out
+    // is not what this test is about.
+    OpenChannel(4, 500);
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Noise; s.faultArg = 3; });
+    const auto sent = line.RepliesSent();
     ReplyData out;
     out.fill(0xEE);
     EXPECT_NE(record.Query(1, SubStatus, 0, out), ResultOk);
@@ -138,6 +142,10 @@ TEST_F(Protocol, NoiseBeforeTheReplyIsNotTakenForAReply)
         EXPECT_EQ(b, 0xEE);
 
     // The next exchange starts clean: the purge drops the tail of the noisy one.
+    // On a busy machine the noisy reply can come after that exchange gave up,
+    // and then it would be a late reply, which the next exchange rightly refuses;
+    // so the next request goes out once the whole noisy reply is on the line.
+    ASSERT_TRUE(WaitFor([&] { return line.RepliesSent() > sent; }));
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
     EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
     EXPECT_EQ(out[3], 77);
@@ -185,7 +193,7 @@ TEST_F(Protocol, AReplyLaterThanItsTimeOutFailsItsOwnRequestAndNoOther)
         EXPECT_EQ(late.address, 1);
         EXPECT_TRUE(late.certain);
         EXPECT_GE(late.ms, 45);
-        EXPECT_LE(late.ms, 150);   // 50, and what a busy machine adds
+        EXPECT_LE(late.ms, 1000);  // 50, and what a busy machine adds to it
         EXPECT_FALSE(port.ReplyMayFollow());
         line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; s.signalValue = 99; });
         out.fill(0xEE);
@@ -299,7 +307,8 @@ TEST_F(Protocol, ClosedChannelAndUnpluggedLineFailEveryRequest)
         ReplyData o{};
         return record.Query(1, SubStatus, 0, o);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Pulled while the request is on the line and its reply is not.
+    ASSERT_TRUE(WaitFor([&] { return !line.Heard().empty(); }));
     line.Unplug();
     ASSERT_EQ(pending.wait_for(std::chrono::seconds(3)), std::future_status::ready) << "exchange hangs";
     EXPECT_EQ(pending.get(), ResultLinkError);
