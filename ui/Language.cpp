@@ -99,6 +99,7 @@ void TfrmMain::ApplyLanguage(int language)
     frameTexts().address = msgFrameAddress.toStdString();
     frameTexts().notWritten = msgFrameNotWritten.toStdString();
     frameTexts().noReply = msgFrameNoReply.toStdString();
+    frameTexts().lateReply = msgFrameLateReply.toStdString();
     frameTexts().shortReply = msgFrameShortReply.toStdString();
     frameTexts().bytesOf8 = msgFrameBytesOf8.toStdString();
     frameTexts().wrongCheck = msgFrameWrongCheck.toStdString();

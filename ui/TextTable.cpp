@@ -1126,6 +1126,12 @@ const std::vector<TextRow>& ViewerRows()
             /*DE*/ "keine Antwort (Zeitüberschreitung)",
             /*FR*/ "pas de réponse (délai dépassé)",
             /*CS*/ "bez odpovědi (vypršel čas)"}},
+        {"msgFrameLateReply", {
+            /*EX*/ "late reply (after the time-out)",
+            /*EN*/ "late reply (after the time-out)",
+            /*DE*/ "verspätete Antwort (nach der Zeitüberschreitung)",
+            /*FR*/ "réponse tardive (après le délai)",
+            /*CS*/ "opožděná odpověď (po vypršení času)"}},
         {"msgFrameShortReply", {
             /*EX*/ "short reply",
             /*EN*/ "short reply",

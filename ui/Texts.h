@@ -15,7 +15,7 @@
     X(msgFrameIdentifyRequest) X(msgFrameInfoRequest) X(msgFrameStatusRequest) \
     X(msgFrameLevelRequest) X(msgFrameQuery) X(msgFrameSettingsWrite) X(msgFrameLineSpeed) \
     X(msgFrameAllSensors) X(msgFrameNewAddress) X(msgFrameResetAddress) X(msgFrameLineCommand) \
-    X(msgFrameCommand) X(msgFrameAddress) X(msgFrameNotWritten) X(msgFrameNoReply) \
+    X(msgFrameCommand) X(msgFrameAddress) X(msgFrameNotWritten) X(msgFrameNoReply) X(msgFrameLateReply) \
     X(msgFrameShortReply) X(msgFrameBytesOf8) X(msgFrameWrongCheck) X(msgFrameWrongLetter) \
     X(msgFrameResult) X(msgFrameIdentifyReply) X(msgFrameInfoReply) X(msgFrameStatusReply) \
     X(msgFrameQueryReply) X(msgFrameSettingsReply) X(msgFrameLineReply) X(msgFrameReply)
