@@ -1,6 +1,7 @@
 #include "monitor/Overviewform.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -162,11 +163,19 @@ void OverviewTile::paintEvent(QPaintEvent*)
     p.setPen(ink);
     p.setFont(big);
     p.drawText(QRect(8, 4, 60, 36), Qt::AlignLeft | Qt::AlignVCenter, lines[0]);
+    const int numberWidth = QFontMetrics(big).horizontalAdvance(lines[0]) + 14;
     p.setFont(small);
-    p.drawText(QRect(62, 6, TileWidth - 70, 16), Qt::AlignRight | Qt::AlignVCenter, lines[1]);
-    p.drawText(QRect(62, 22, TileWidth - 70, 16), Qt::AlignRight | Qt::AlignVCenter, lines[2]);
+    const QFontMetrics smallMetrics(small);
+    const int right = TileWidth - 8 - numberWidth;
+    p.drawText(QRect(numberWidth, 6, right, 16), Qt::AlignRight | Qt::AlignVCenter,
+               smallMetrics.elidedText(lines[1], Qt::ElideMiddle, right));
+    p.drawText(QRect(numberWidth, 22, right, 16), Qt::AlignRight | Qt::AlignVCenter, lines[2]);
+    // The state word as large as the tile's width lets it be.
+    const QString word = lines[3].toUpper();
+    while (state.pointSize() > 8 && QFontMetrics(state).horizontalAdvance(word) > TileWidth - 16)
+        state.setPointSize(state.pointSize() - 1);
     p.setFont(state);
-    p.drawText(QRect(8, 40, TileWidth - 16, 22), Qt::AlignLeft | Qt::AlignVCenter, lines[3].toUpper());
+    p.drawText(QRect(8, 40, TileWidth - 16, 22), Qt::AlignLeft | Qt::AlignVCenter, word);
     // The signal against its threshold: the gauge's arithmetic, laid on its side.
     int y = 64;
     if (typeCode_ != TransmitterTypeCode && last_.heard && last_.signalValue >= 0) {
