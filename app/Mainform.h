@@ -15,6 +15,7 @@
 
 class TfrmFrameLog;
 class TfrmHistory;
+class TfrmOverview;
 enum class WriteOutcome;   // adjust/SettingsWrite.h
 
 class TfrmMain : public QWidget, public StatusPanels, public PollView {
@@ -198,6 +199,14 @@ public:
     void AddViewerKeys(QWidget* owner);
     void sbtFrameLogClick();   // also Ctrl+L
     void sbtHistoryClick();    // also Ctrl+H
+
+    // ---- line overview (monitor/Overview.cpp) ----
+    // Made at its first opening; the poll worker's rotation runs while it is shown.
+    TfrmOverview* frmOverview = nullptr;
+    TfrmOverview* OverviewWindow();
+    void CreateOverview();
+    void ApplyOverviewTexts();
+    void sbtOverviewClick();   // also Ctrl+O
 
     // ---- setup wizard and its step cards (wizard/) ----
     int WizardSensorCount = 0;         // sensors found by the last search, counted at a start

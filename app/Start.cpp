@@ -7,6 +7,7 @@
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "discovery/PortAdvice.h"
+#include "monitor/Overviewform.h"
 #include "platform/Dialogs.h"
 #include "ui/Language.h"
 #include "ui/Texts.h"
@@ -50,6 +51,10 @@ TfrmMain::~TfrmMain()
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
     pollWorker.reset();
+    // The line overview reaches back into this window through its host: it
+    // goes while this part of the window is still whole.
+    delete frmOverview;
+    frmOverview = nullptr;
     if (sensorRecord && sensorRecord->panels == this)
         sensorRecord->panels = nullptr;
 }

@@ -109,6 +109,12 @@ int RunBackup(const CommandArgs& args, Context& ctx);
 int RunRestore(const CommandArgs& args, Context& ctx);
 int RunReport(const CommandArgs& args, Context& ctx);
 int RunWatch(const CommandArgs& args, Context& ctx);
+// watch COMn all: every sensor of the line in turn (WatchAll.cpp).
+int RunWatchAll(const CommandArgs& args, Context& ctx);
+inline bool IsWatchAll(const CommandArgs& args)
+{
+    return args.command == "watch" && args.positional.size() == 2 && args.positional[1] == "all";
+}
 
 // Whether a file can be written at path (tried with the temporary file that
 // WriteFileAtomically uses, removed again); false with the system's reason.

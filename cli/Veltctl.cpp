@@ -127,7 +127,10 @@ const std::vector<CommandEntry>& Commands()
          "failed polls in a row, with a summary: polls, failures, alarms (alarm onsets),\n"
          "lowest and highest signal value.\n"
          "  --csv FILE         write every poll with its time to FILE\n"
-         "  --seconds N        end after N seconds (1..86400)\n",
+         "  --seconds N        end after N seconds (1..86400)\n"
+         "With ALL in place of the address (watch COMn all), searches the line and polls\n"
+         "every sensor found in turn, the first receiver at every second poll: a live\n"
+         "table of the line, one CSV row per exchange with its address.\n",
          {"--csv", "--seconds", "--baud", "--timeout"}, {"--json"}, 2, 2, "watch takes a port and an address, e.g. COM3 5"},
     };
     return commands;
@@ -300,7 +303,7 @@ std::optional<CommandArgs> ParseArgs(const std::vector<std::string>& args, std::
         }
     }
     // Commands that talk to one sensor name it by port and address.
-    if (entry->minPositional >= 2 && o.command != "restore") {
+    if (entry->minPositional >= 2 && o.command != "restore" && !IsWatchAll(o)) {
         const auto address = ParseInt(o.positional[1], 0, 31);
         if (!address) {
             err << "veltctl: the address must be a number from 0 to 31, not " << o.positional[1] << "\n";
@@ -882,6 +885,6 @@ int RunVeltctl(const std::vector<std::string>& all, std::ostream& out, std::ostr
     if (command == "report")
         return RunReport(*options, ctx);
     if (command == "watch")
-        return RunWatch(*options, ctx);
+        return IsWatchAll(*options) ? RunWatchAll(*options, ctx) : RunWatch(*options, ctx);
     return RunReadCommand(*options, ctx);
 }

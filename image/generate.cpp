@@ -53,6 +53,7 @@ constexpr Expected kExpected[] = {
     {"28manual.bmp", 28, 28},
     {"28framelog.bmp", 28, 28},
     {"28history.bmp", 28, 28},
+    {"28overview.bmp", 28, 28},
     {"plus.bmp", 16, 16},
     {"minus.bmp", 16, 16},
     {"up.bmp", 16, 16},

@@ -279,6 +279,19 @@ QImage history() {
   return s.done();
 }
 
+// Line overview: a block of sensor lamps, one of them in alarm.
+QImage overview() {
+  Surface s(28, 28);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      QPainterPath lamp;
+      lamp.addRoundedRect(QRectF(4.0 + col * 7.0, 4.0 + row * 7.0, 6.0, 6.0), 1.0, 1.0);
+      const bool alarm = row == 1 && col == 2;
+      embossed(s.p, lamp, alarm ? tone::mutedRed : QColor(0x1F, 0x9A, 0x55));
+    }
+  return s.done();
+}
+
 }  // namespace
 
 Pictures drawGlyphs() {
@@ -291,6 +304,7 @@ Pictures drawGlyphs() {
       {"28manual.bmp", manual()},
       {"28framelog.bmp", frameLog()},
       {"28history.bmp", history()},
+      {"28overview.bmp", overview()},
       {"plus.bmp", plus()},
       {"minus.bmp", minus()},
       {"up.bmp", triangle(true)},

@@ -17,17 +17,27 @@
 //   exchange; it serves the worker's hand-over while it waits, so it cannot
 //   deadlock. Destruction lets the current exchange finish and drops a
 //   hand-over to the window that is going away.
+// * Line rotation: SetRotation and StopRotation are called from the window
+//   thread. While a rotation is set, every second poll goes to the other
+//   sensors of the line in turn (the shown sensor keeps the others), and each
+//   exchange, the shown sensor's included, reaches the line view as one
+//   LineSnapshot value, queued to the view's context on the window thread.
+//   Only the shown sensor's failures reach ShowPollFailure; the others are
+//   marked in their snapshots. A snapshot names the rotation it belongs to
+//   (its generation), so a view can drop what an older rotation still sends.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <semaphore>
 #include <thread>
+#include <vector>
 
 #include "link/Dev.h"
 
@@ -37,6 +47,39 @@ public:
     virtual ~PollView() = default;
     virtual void ShowPollResult() = 0;
     virtual void ShowPollFailure() = 0;
+};
+
+// One sensor of the line that the rotation polls.
+struct LineMember {
+    uint8_t address = 0;
+    uint8_t typeCode = 0;   // 0: not known yet; the rotation asks it with Identify first
+};
+
+// What one exchange with one sensor of the rotation found.
+struct LineSnapshot {
+    long generation = 0;   // the rotation it belongs to
+    uint8_t address = 0;
+    uint8_t typeCode = 0;   // 0 while not known
+    bool shown = false;     // the sensor of the main view
+    bool answered = false;  // this exchange was answered
+    bool heard = false;     // answered at least once since the rotation began
+    std::chrono::steady_clock::time_point at{};          // end of this exchange
+    std::chrono::steady_clock::time_point lastHeard{};   // last answer; meaningful when heard
+    int failures = 0;       // unanswered exchanges since the last answer
+    // The status of the last answer (kept through failures).
+    uint8_t thresholdStep = 0, mode = 0, letter = 0, alarm = 0, supplyState = 0, supplyRaw = 0;
+    int signalValue = -1;     // -1: not read yet
+    int receivedLevel = -1;   // -1: not read yet
+
+    // Fills the status fields from the status bytes A..D.
+    void Decode(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+};
+
+// The window side of the rotation.
+class LineView {
+public:
+    virtual ~LineView() = default;
+    virtual void ShowLineSnapshot(const LineSnapshot& snapshot) = 0;
 };
 
 class TReqInfoThread {
@@ -68,10 +111,33 @@ public:
     std::atomic<bool> InfoReadDone{false};
     // Status requests sent so far (for the benchmark and diagnostics).
     std::atomic<long> PollCount{0};
+    // Exchanges with the other sensors of the rotation so far.
+    std::atomic<long> RotationCount{0};
+
+    // Polls the members besides the shown sensor from the next poll on, and
+    // hands every snapshot to view, queued to context (an object on the
+    // window thread that owns view or outlives it). Returns the generation
+    // of the new rotation. An empty member list stops the rotation.
+    long SetRotation(std::vector<LineMember> members, LineView* view, QObject* context);
+    void StopRotation() { SetRotation({}, nullptr, nullptr); }
+    bool RotationActive() const { return rotationActive_; }
+    // A transmitter of the rotation is asked its status at most this often.
+    static constexpr std::chrono::milliseconds TransmitterPeriod{1000};
 
 private:
+    struct MemberState {
+        LineSnapshot last;
+        int passes = 0;   // good status reads since the level was last asked
+        std::chrono::steady_clock::time_point asked{};
+    };
     void Execute();
     void PollOnce();
+    // Takes a new rotation over, if one was set (worker).
+    void AdoptRotation();
+    // The member for this slot, or -1 when the shown sensor has it.
+    int PickMember(uint16_t shownAddress);
+    void PollMember(MemberState& member);
+    void PostSnapshot(const LineSnapshot& snapshot);
     // Runs fn on the window thread and waits until it ran; false when the
     // worker is ending and the hand-over was dropped.
     bool Synchronize(const std::function<void()>& fn);
@@ -94,4 +160,19 @@ private:
     bool parked_ = false;
     std::function<void()> handOver_;
     bool handOverDone_ = false;
+
+    // The rotation as the window thread set it (under mutex_).
+    std::vector<LineMember> rotationSet_;
+    LineView* rotationViewSet_ = nullptr;
+    QPointer<QObject> rotationContextSet_;
+    long generationSet_ = 0;
+    std::atomic<bool> rotationActive_{false};
+    // The worker's copy and its turn (worker only).
+    long generation_ = 0;
+    std::vector<MemberState> members_;
+    LineView* rotationView_ = nullptr;
+    QPointer<QObject> rotationContext_;
+    bool shownTurn_ = true;          // the next slot belongs to the shown sensor
+    size_t nextReceiver_ = 0;        // round-robin place among the receivers
+    bool lastWasTransmitter_ = false;
 };

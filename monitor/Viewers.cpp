@@ -1,6 +1,6 @@
 // The frame log and signal history windows of the main window: the log made
 // hidden with it, the history at its first use; opened by their top-bar
-// buttons and by Ctrl+L and Ctrl+H.
+// buttons and by Ctrl+L and Ctrl+H (the line overview's Ctrl+O too).
 #include <QShortcut>
 #include <QTimer>
 
@@ -26,6 +26,8 @@ void TfrmMain::AddViewerKeys(QWidget* owner)
     connect(log, &QShortcut::activated, this, [this] { sbtFrameLogClick(); });
     auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), owner);
     connect(history, &QShortcut::activated, this, [this] { sbtHistoryClick(); });
+    auto* overview = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), owner);
+    connect(overview, &QShortcut::activated, this, [this] { sbtOverviewClick(); });
 }
 
 void TfrmMain::CreateViewers()
@@ -36,6 +38,7 @@ void TfrmMain::CreateViewers()
     // The keys work in the main window and in both tool windows.
     AddViewerKeys(this);
     AddViewerKeys(frmFrameLog);
+    CreateOverview();
     // VELTCONFIG_VIEWERS="framelog,history" opens them with the window, as a
     // standing watch (and for the monitoring benchmark).
     const QStringList open = qEnvironmentVariable("VELTCONFIG_VIEWERS").split(',', Qt::SkipEmptyParts);

@@ -67,6 +67,10 @@ uint8_t Crc8(const uint8_t* data, size_t n);
 
 // The demonstration line veltsim loads by default.
 std::vector<SimSensor> DemoSensors();
+// A whole line of count sensors (1..32) for the line overview: addresses 1..count
+// (0..31 for 32), every fourth a transmitter on the letter of the receiver before
+// it, receivers of several models with moving signals, one with a poor supply.
+std::vector<SimSensor> LineOfSensors(int count);
 
 class SimLine {
  public:

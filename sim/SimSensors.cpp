@@ -37,6 +37,31 @@ std::vector<SimSensor> DemoSensors() {
   return line;
 }
 
+std::vector<SimSensor> LineOfSensors(int count) {
+  static const int kModels[] = {41, 42, 43, 10, 22, 44};
+  std::vector<SimSensor> line;
+  const int first = count >= 32 ? 0 : 1;
+  for (int i = 0; i < count && i < 32; ++i) {
+    SimSensor s;
+    s.address = first + i;
+    s.letter = (i / 4) % 8;
+    if (i % 4 == 3) {
+      s.typeCode = 32;  // the transmitter of the pair before it
+    } else {
+      s.typeCode = kModels[i % 6];
+      s.firmwareMajor = 2;
+      s.firmwareMinor = i % 10;
+      s.thresholdStep = 4 + i % 9;
+      s.signalValue = 20 + (i * 7) % 60;
+      s.receivedLevel = 60 + (i * 13) % 120;
+      s.sweep = i % 5 == 1;
+      if (i == 9) s.supplyState = 1;  // a receiver at the end of a long cable
+    }
+    line.push_back(s);
+  }
+  return line;
+}
+
 namespace detail {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <poll.h>
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: veltsim [--link PATH] [--control PATH] [--sensor \"ADDR TYPE [KEY=VALUE...]\"]... [--demo] [--quiet]\n"
+    "usage: veltsim [--link PATH] [--control PATH] [--sensor \"ADDR TYPE [KEY=VALUE...]\"]... [--demo]\n"
+    "               [--sensors N] [--quiet]\n"
     "\n"
     "Simulates a line of Veltrana sensors on a pseudo-terminal. The first line on standard\n"
     "output is the device to open (e.g. /dev/pts/5); every later line answers a command.\n"
@@ -29,6 +31,8 @@ constexpr const char* kUsage =
     "  --sensor DESC    add a sensor, DESC as for the add command, e.g. \"7 10 fw=1.4 hw=0\"\n"
     "  --demo           load the demonstration line (the default without --sensor):\n"
     "                   1 TORVAN-A100, 7 TORVAN-50 (sweeping), 12 transmitter, 17 TORVAN-B100\n"
+    "  --sensors N      load a whole line of N sensors (1..32) for the line overview:\n"
+    "                   addresses 1..N (0..31 for 32), every fourth a transmitter\n"
     "  --quiet          do not trace frames and replies on standard error\n"
     "  --help           this text\n"
     "\n"
@@ -46,6 +50,7 @@ struct Options {
   std::string link, control;
   std::vector<std::string> sensors;
   bool demo = false, quiet = false, help = false;
+  int lineCount = 0;  // --sensors
 };
 
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
@@ -65,7 +70,7 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       *error = arg + " takes no value";
       return false;
     }
-    if (arg != "--link" && arg != "--control" && arg != "--sensor") {
+    if (arg != "--link" && arg != "--control" && arg != "--sensor" && arg != "--sensors") {
       *error = "unknown option " + arg;
       return false;
     }
@@ -78,6 +83,15 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
     }
     if (arg == "--link") o->link = value;
     else if (arg == "--control") o->control = value;
+    else if (arg == "--sensors") {
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > 32) {
+        *error = "--sensors needs a number from 1 to 32";
+        return false;
+      }
+      o->lineCount = static_cast<int>(n);
+    }
     else o->sensors.push_back(value);
   }
   return true;
@@ -213,7 +227,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTTOU, SIG_IGN);
 
   if (!opt.quiet) line.SetTrace([](const std::string& text) { std::fprintf(stderr, "veltsim: %s\n", text.c_str()); });
-  if (opt.demo || opt.sensors.empty())
+  if (opt.lineCount > 0)
+    for (const auto& s : veltsim::LineOfSensors(opt.lineCount)) line.AddSensor(s);
+  if (opt.demo || (opt.sensors.empty() && opt.lineCount == 0))
     for (const auto& s : veltsim::DemoSensors()) line.AddSensor(s);
   for (const auto& desc : opt.sensors) {
     const std::string reply = line.Command("add " + desc);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <spawn.h>
@@ -1164,6 +1165,54 @@ protected:
         return std::string(mkdtemp(pattern) ? pattern : "/tmp");
     }();
 };
+
+TEST_F(Commission, WatchAllPollsEverySensorOfTheLineInTurn)
+{
+    AddMixedLine();
+    const std::string csv = dir + "/watch-all.csv";
+    const Outcome o = Run({"watch", "COM3", "all", "--seconds", "3", "--csv", csv, "--timeout", kProbeTimeout});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto rows = Lines(ReadAll(csv));
+    ASSERT_GE(rows.size(), 12u) << ReadAll(csv);
+    EXPECT_EQ(rows[0], "time,exchange,address,turn,result,typeCode,alarm,mode,letter,thresholdStep,signalValue,"
+                       "receivedLevel,supplyState");
+    // Each sensor's own values, whatever its turn: type code, letter and step.
+    const std::map<std::string, std::vector<std::string>> own = {
+        {"1", {"42", "4", "10"}}, {"7", {"17", "2", "4"}}, {"12", {"32", "4", ""}}, {"17", {"22", "6", "5"}}};
+    std::map<std::string, int> count;
+    std::string previousTurn;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto f = Split(rows[i], ',');
+        ASSERT_EQ(f.size(), 13u) << rows[i];
+        EXPECT_EQ(f[1], std::to_string(i));
+        ASSERT_TRUE(own.count(f[2])) << rows[i];
+        EXPECT_EQ(f[4], "ok") << rows[i];
+        EXPECT_EQ(f[3], f[2] == "1" ? "shown" : "rotation") << rows[i];
+        EXPECT_EQ(f[5], own.at(f[2])[0]) << rows[i];
+        EXPECT_EQ(f[8], own.at(f[2])[1]) << rows[i];
+        if (f[2] != "12") {
+            EXPECT_EQ(f[9], own.at(f[2])[2]) << rows[i];
+        }
+        // The first receiver keeps every second exchange.
+        EXPECT_FALSE(previousTurn == "rotation" && f[3] == "rotation") << "row " << i;
+        previousTurn = f[3];
+        ++count[f[2]];
+    }
+    EXPECT_GE(count["1"], count["7"] + count["12"] + count["17"] - 1);
+    EXPECT_GE(count["7"], 2);
+    EXPECT_GE(count["17"], 2);
+    // The transmitter once a second: at most four times in three seconds.
+    EXPECT_GE(count["12"], 1);
+    EXPECT_LE(count["12"], 4);
+    const auto summary = Lines(o.out);
+    ASSERT_GE(summary.size(), 8u) << o.out;
+    EXPECT_EQ(summary[0], "sensors=4");
+    EXPECT_EQ(summary[1], "shown=1");
+    EXPECT_EQ(summary[2], "exchanges=" + std::to_string(rows.size() - 1));
+    EXPECT_EQ(summary[3], "sensor 1: exchanges=" + std::to_string(count["1"]) + " failures=0 alarms=0");
+}
+
+class SearchProgress : public SimLineFixture {};
 
 TEST_F(SearchProgress, ShownOnStandardErrorOnlyWhenItIsATerminal)
 {

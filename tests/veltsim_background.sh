@@ -114,6 +114,18 @@ if "Running" not in text:
     sys.exit("terminal: veltsim is not running in the background:\n" + text)
 PY
 
+# A whole line of 32 sensors: every address 0..31 once, every fourth a
+# transmitter; a count outside 1..32 is refused.
+listed=$(printf 'list\nquit\n' | timeout 10 "$bin/sim/veltsim" --sensors 32 --quiet | grep '^addr=')
+[ "$(wc -l <<<"$listed")" -eq 32 ] || fail "--sensors 32: $listed"
+[ "$(grep -o '^addr=[0-9]*' <<<"$listed" | sort -u | wc -l)" -eq 32 ] || fail "--sensors 32: addresses repeat"
+[ "$(grep -c 'kind=transmitter' <<<"$listed")" -eq 8 ] || fail "--sensors 32: not every fourth a transmitter"
+grep -q '^addr=0 ' <<<"$listed" && grep -q '^addr=31 ' <<<"$listed" || fail "--sensors 32: not 0..31"
+four=$(printf 'list\nquit\n' | timeout 10 "$bin/sim/veltsim" --sensors 4 --quiet | grep -o '^addr=[0-9]*' | tr '\n' ' ')
+[ "$four" = "addr=1 addr=2 addr=3 addr=4 " ] || fail "--sensors 4: $four"
+status=0; timeout 10 "$bin/sim/veltsim" --sensors 33 </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "--sensors 33: exit status $status"
+
 # The README's example, pasted into a script as it stands.
 mkdir -p "$work/checkout"
 ln -s "$bin" "$work/checkout/build"

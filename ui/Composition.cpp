@@ -63,6 +63,7 @@ const DesignPicture kGlyphs[] = {
     {"sbtClose", "image/28close.bmp"},
     {"sbtFrameLog", "image/28framelog.bmp"},
     {"sbtHistory", "image/28history.bmp"},
+    {"sbtOverview", "image/28overview.bmp"},
     {"btPlus", "image/plus.bmp"},
     {"btMinus", "image/minus.bmp"},
     {"btTresUp", "image/up.bmp"},
@@ -97,6 +98,7 @@ const char* const kHints[][2] = {
     {"sbtClose", "Выход"},
     {"sbtFrameLog", "Журнал обмена (Ctrl+L)"},
     {"sbtHistory", "История сигнала (Ctrl+H)"},
+    {"sbtOverview", "Обзор линии (Ctrl+O)"},
 };
 
 // Loads a design picture when its control is first shown. At start nearly
@@ -344,7 +346,7 @@ void TfrmMain::AlignControls()
     // Speed buttons of the top bar line up from the left, visible ones only.
     int left = 0;
     for (auto* button : {sSpeedButton1, sbtSound, sbtLang, sbtSetupWizard, sbtAboutProgramm, sbtFrameLog, sbtHistory,
-                         sbtClose}) {
+                         sbtOverview, sbtClose}) {
         if (button->isVisibleTo(sPanel1)) {
             button->move(left, 0);
             left += button->width();

@@ -16,6 +16,7 @@
     X(TsSpeedButton, sbtClose, sPanel1, 138, 0, 46, 46, false, "") \
     X(TsSpeedButton, sbtFrameLog, sPanel1, 138, 0, 46, 46, true, "") \
     X(TsSpeedButton, sbtHistory, sPanel1, 184, 0, 46, 46, true, "") \
+    X(TsSpeedButton, sbtOverview, sPanel1, 230, 0, 46, 46, true, "") \
     X(TsLabel, lbState, sPanel1, 383, 12, 250, 22, true, "Норма") \
     X(TImage, Image3, sPanel1, 870, 4, 140, 38, true, "") \
     X(TsPanel, sPanel5, form, 0, 46, 320, 454, false, "") \

@@ -64,7 +64,7 @@ QString FlagOfLanguage(int number)
 void TfrmMain::ApplyLanguage(int language)
 {
     const int set = TextSetForLanguage(language);
-    for (const auto* rows : {&MessageRows(), &ViewerRows()})
+    for (const auto* rows : {&MessageRows(), &ViewerRows(), &OverviewRows()})
         for (const auto& row : *rows)
             if (QString* message = MessageByKey(row.key))
                 *message = QString::fromUtf8(row.text[set]);
@@ -115,6 +115,7 @@ void TfrmMain::ApplyLanguage(int language)
     frmFrameLog->ApplyTexts();
     if (frmHistory)   // a history made later takes the texts then
         frmHistory->ApplyTexts();
+    ApplyOverviewTexts();
 
     StatusBar1->SetPanelText(5, msgBrand);
     StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);

@@ -41,3 +41,7 @@ const std::vector<TextRow>& CaptionRows();
 // The texts of the frame log and signal history windows (message keys of
 // VELT_VIEWER_MESSAGE_KEYS), applied together with MessageRows.
 const std::vector<TextRow>& ViewerRows();
+
+// The texts of the line overview window (VELT_OVERVIEW_MESSAGE_KEYS),
+// applied together with MessageRows.
+const std::vector<TextRow>& OverviewRows();

@@ -20,6 +20,13 @@
     X(msgFrameResult) X(msgFrameIdentifyReply) X(msgFrameInfoReply) X(msgFrameStatusReply) \
     X(msgFrameQueryReply) X(msgFrameSettingsReply) X(msgFrameLineReply) X(msgFrameReply)
 
+// The line overview window.
+#define VELT_OVERVIEW_MESSAGE_KEYS(X) \
+    X(msgOverviewTitle) X(msgOverviewHint) X(msgOverviewLetter) X(msgOverviewAlignment) \
+    X(msgOverviewNoAnswer) X(msgOverviewLastHeard) X(msgOverviewNeverHeard) X(msgOverviewLevelNone) \
+    X(msgOverviewLevelLow) X(msgOverviewLevelGood) X(msgOverviewLevelHigh) X(msgOverviewSupplyOk) \
+    X(msgOverviewSupplyBad) X(msgOverviewAlarms)
+
 #define VELT_MESSAGE_KEYS(X) \
     X(msgConnectionFailed) X(msgCommError) X(msgNorm) X(msgAlarm) X(msgSignalOverThreshold) \
     X(msgSignalNormal) X(msgNoSignal) X(msgSignalBelowMin) X(msgSignalAboveMax) X(msgHintNext) \
@@ -43,7 +50,8 @@
     X(msgNetUnresolved) X(msgNetRefused) X(msgNetUnreachable) X(msgNetHeld) X(msgNetOptionRefused) \
     X(msgNetFixedSpeed) \
     X(msgAskNormalMode) X(msgYes) X(msgNo) X(msgWriteNotConfirmed) \
-    VELT_VIEWER_MESSAGE_KEYS(X)
+    VELT_VIEWER_MESSAGE_KEYS(X) \
+    VELT_OVERVIEW_MESSAGE_KEYS(X)
 
 #define VELT_DECLARE_MESSAGE(key) extern QString key;
 VELT_MESSAGE_KEYS(VELT_DECLARE_MESSAGE)

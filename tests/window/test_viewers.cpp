@@ -359,7 +359,7 @@ TEST_F(Viewers, HistoryCsvLeavesTheLevelEmptyUntilTheSensorReportsOne)
     AddReceiver(1);
     line.Update(1, [](veltsim::SimSensor& s) { s.receivedLevel = 120; });
     WatchSensor(1);
-    TfrmHistory& history = *window->frmHistory;
+    TfrmHistory& history = *window->HistoryWindow();   // made here if no poll has made it yet
     const auto& points = history.History().Points();
     // In the normal view the level comes with every tenth poll.
     ASSERT_TRUE(WaitFor([&] { return !points.empty() && points.back().level.has_value(); }, 10000));
