@@ -156,9 +156,6 @@ void TfrmMain::WriteThresholdStep(int step)
     BusyCursor busy;
     if (!ReportWrite(WriteThreshold(r, step)))
         return;
-    const uint8_t confirmed = r.thresholdStep;
-    LetStalePollPass();
-    r.thresholdStep = confirmed;
     // The next good poll puts both sliders on the confirmed step.
     SliderSynced = false;
     QThread::msleep(100);
@@ -171,7 +168,8 @@ void TfrmMain::LetStalePollPass()
     // old step and mark them placed. Pause serves that hand-over and returns
     // with the worker between two polls, so every poll after Resume reads
     // the sensor after the write.
-    if (!pollWorker || !pollWorker->Started())
+    // A worker that someone else paused has no poll under way, and stays paused.
+    if (!pollWorker || !pollWorker->Started() || pollWorker->PauseRequested())
         return;
     pollWorker->Pause();
     pollWorker->Resume();
@@ -180,11 +178,26 @@ void TfrmMain::LetStalePollPass()
 bool TfrmMain::ReportWrite(WriteOutcome outcome)
 {
     switch (outcome) {
-    case WriteOutcome::Confirmed:
+    case WriteOutcome::Confirmed: {
+        // A poll whose status was read before the write may still wait for
+        // its hand-over, and would put the old settings back into the record
+        // (and a later write would send them to the sensor again): let it
+        // pass, then keep what the sensor confirmed.
+        VELTDORSA1& r = *sensorRecord;
+        const int32_t mode = r.mode.load();
+        const int32_t speed = r.speed;
+        const uint8_t step = r.thresholdStep;
+        const int32_t letter = r.letter;
+        LetStalePollPass();
+        r.mode = mode;
+        r.speed = speed;
+        r.thresholdStep = step;
+        r.letter = letter;
         // A change taken after one that was not: the panel has its own news again.
         if (StatusBar1->PanelText(4) == msgWriteNotConfirmed)
             StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
         return true;
+    }
     case WriteOutcome::NotConfirmed:
         // The figure keeps its value; the user learns why, without a box to close.
         StatusBar1->SetPanelText(4, msgWriteNotConfirmed);

@@ -54,6 +54,12 @@ void TReqInfoThread::Pause()
     }
 }
 
+bool TReqInfoThread::PauseRequested() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pauseRequested_;
+}
+
 void TReqInfoThread::Resume()
 {
     {

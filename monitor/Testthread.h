@@ -97,6 +97,8 @@ public:
     // Stops the worker between two polls and returns once it stands there.
     void Pause();
     void Resume();
+    // True between a Pause and the next Resume (window thread).
+    bool PauseRequested() const;
     bool Finished() const { return finished_; }
 
     // Set by ShowPollFailure at the failure limit: the worker ends after its current poll.
@@ -153,7 +155,7 @@ private:
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool pauseRequested_ = false;
     bool closing_ = false;
