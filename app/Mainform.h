@@ -13,6 +13,7 @@
 #include "platform/Controls.h"
 #include "ui/ControlList.h"
 
+class AlignToneFollower;
 class TfrmFrameLog;
 class TfrmHistory;
 enum class WriteOutcome;   // adjust/SettingsWrite.h
@@ -137,6 +138,24 @@ public:
     // The alignment bar at place 1..80 (left to right).
     TShape* LevelBar(int place);
 
+    // ---- the alignment tone (monitor/AlignToneView.cpp) ----
+    // While the alignment page (or the wizard's alignment step) is on screen
+    // and the tone is switched on, the tone follows the level of each good
+    // poll; a failed poll is silence; off the page and at the close it stops.
+    // Window thread only; the player makes its samples on its own thread.
+    bool AlignToneOn = false;              // Settings.ini [Tone] On, off by default
+    TsCheckBox* cbAlignTone = nullptr;     // the switch on the page, also Ctrl+T
+    TsLabel* lbAlignToneNote = nullptr;    // why the switch is off: no sound output
+    std::unique_ptr<AlignToneFollower> alignTone;
+    void CreateAlignTone();
+    bool AlignPageOnScreen() const;
+    void SetAlignTone(bool on);
+    void RefreshAlignToneSwitch();
+    void RefreshAlignToneTexts();
+    void FollowAlignToneGood();
+    void FollowAlignToneFailed();
+    void StopAlignTone();
+
     // ---- parameter adjustment (adjust/) ----
     // Threshold scale: both copies, window thread only.
     bool DragActive = false;       // the normal-view slider is being dragged
@@ -210,6 +229,10 @@ public:
     void btBackClick();
     void btEndSettingClick();
     void RefreshWizardTexts();
+    // The "Adjustment" page: the alignment page with only btEndSetting below
+    // it (entered by btARU or by a poll), and its title and hint.
+    bool AdjustmentPageShown() const;
+    void ShowAdjustmentTexts();
     void cbStepAddressCloseUp();
     void btStepChangeAddrClick();
     void btStepLetterClick();

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/Mainform.h"
+#include "monitor/AlignToneFollower.h"
 #include "app/State.h"
 #include "platform/Dialogs.h"
 #include "ui/Language.h"
@@ -24,6 +25,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window)
     pollWorker = std::make_unique<TReqInfoThread>(sensorRecord, *this, this);
     ConnectHandlers();
     CreateViewers();
+    CreateAlignTone();
     // Centred on the screen, so that the dialogs of the start centre on it too.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -235,6 +237,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     // A sensor this program put into alignment mode does not guard its zone:
     // the user decides whether it goes back to normal mode first.
     OfferNormalModeOnClose();
+    StopAlignTone();
     // FormClose: the poll worker finishes its poll and ends. An automatic
     // search that let this close in ends at its next address.
     closeRequested = true;

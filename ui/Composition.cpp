@@ -299,7 +299,10 @@ void TfrmMain::Compose()
             new PictureOnShow(control, g.file);
     for (const auto& h : kHints)
         if (auto* w = ControlNamed(h[0]))
+        {
             w->setToolTip(QString::fromUtf8(h[1]));
+            w->setProperty("designHint", QString::fromUtf8(h[1]));
+        }
     for (const char* name : kHoverButtons)
         if (auto* button = qobject_cast<QAbstractButton*>(ControlNamed(name)))
             HoverSkin::Attach(button);

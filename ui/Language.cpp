@@ -68,7 +68,8 @@ void TfrmMain::ApplyLanguage(int language)
         for (const auto& row : *rows)
             if (QString* message = MessageByKey(row.key))
                 *message = QString::fromUtf8(row.text[set]);
-    msgAboutTitle = sbtAboutProgramm->toolTip();
+    // The About box keeps the button's design-time hint as its title.
+    msgAboutTitle = sbtAboutProgramm->property("designHint").toString();
     for (const auto& row : CaptionRows()) {
         const QString text = QString::fromUtf8(row.text[set]);
         if (QString(row.key) == "TfrmMain")
@@ -117,6 +118,20 @@ void TfrmMain::ApplyLanguage(int language)
 
     StatusBar1->SetPanelText(5, msgBrand);
     StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
+    // The top bar's tooltips and the alignment tone's switch.
+    sbtSound->setToolTip(msgTipSound);
+    sbtLang->setToolTip(msgTipLanguage);
+    sbtAboutProgramm->setToolTip(msgTipAbout);
+    sbtFrameLog->setToolTip(msgTipFrameLog);
+    sbtHistory->setToolTip(msgTipHistory);
+    RefreshAlignToneTexts();
+
+    // The "Adjustment" page (alignment without the wizard's Back and Next)
+    // keeps its own title and hint.
+    if (AdjustmentPageShown()) {
+        ShowAdjustmentTexts();
+        return;
+    }
 
     // The current wizard step, in the new language.
     QString title, hint;

@@ -41,6 +41,8 @@
     X(msgPortNoPermission) X(msgPortJoinGroup) X(msgPortLogInAgain) X(msgPortOwnerOnly) X(msgPortBusy) \
     X(msgPortLocked) X(msgPortMissing) X(msgPortAdapters) X(msgPortNoAdapters) X(msgPortFailed) \
     X(msgAskNormalMode) X(msgYes) X(msgNo) X(msgWriteNotConfirmed) \
+    X(msgAlignTone) X(msgNoSoundOutput) X(msgAskNormalModeLeave) X(msgTipSound) X(msgTipLanguage) \
+    X(msgTipAbout) X(msgTipFrameLog) X(msgTipHistory) \
     VELT_VIEWER_MESSAGE_KEYS(X)
 
 #define VELT_DECLARE_MESSAGE(key) extern QString key;

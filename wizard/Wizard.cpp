@@ -370,9 +370,24 @@ void TfrmMain::btEndSettingClick()
 
 // ---- texts after a language change ----
 
+bool TfrmMain::AdjustmentPageShown() const
+{
+    return PanelUst->isVisibleTo(this) && btEndSetting->isVisibleTo(this) && !btNextStep->isVisibleTo(this);
+}
+
+void TfrmMain::ShowAdjustmentTexts()
+{
+    SetCaption(lbHint, msgHintAlignment + msgHintNext);
+    SetCaption(lbStep, msgStepAlignment);
+    lbStep->adjustSize();
+    lbStep->move((PanelStep->width() - lbStep->width()) / 2, lbStep->y());
+}
+
 void TfrmMain::RefreshWizardTexts()
 {
-    if (WizardStep >= 1 && WizardStep <= 5) {
+    if (AdjustmentPageShown())
+        ShowAdjustmentTexts();
+    else if (WizardStep >= 1 && WizardStep <= 5) {
         StepFonts(*this, WizardStep, StepArrival::Refresh);
         ShowCaption(*this, WizardStep);
         ShowHint(*this, WizardStep);
