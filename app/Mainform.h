@@ -179,6 +179,13 @@ public:
     void StepPaintBox1Click();
     void Timer_EditTresTimer();
     void Timer_TresbyClickTimer();
+    // Keys on a focused threshold scale (adjust/ThresholdKeys.cpp): Up and
+    // Down move the slider one step, Page Up and Page Down to the ends; the
+    // step reached is written once, 400 ms after the last key (the click
+    // write's timer and PendingStep). While such a write is pending, the
+    // next key counts from PendingStep rather than from the sensor's step.
+    bool KeyStepPending = false;
+    void ThresholdKey(int key);
     // Writes the step; when confirmed clears SliderSynced and holds 100 ms.
     void WriteThresholdStep(int step);
     // Lets a poll that read the sensor before a write finish its hand-over
@@ -240,12 +247,22 @@ public:
     // Asks, when this program left the sensor in alignment mode, whether to
     // return it to normal mode, and does so on Yes (one attempt).
     void OfferNormalModeOnClose();
+    // The way out of a running wizard (btExit, Escape): when this program
+    // left the sensor aligning, says that it does not guard its zone until
+    // returned to normal mode and returns it on Yes; then the normal view.
+    void LeaveWizard();
+    // The question of LeaveWizard, also asked on Back from step 4. True when
+    // the sensor was aligning (whatever the answer).
+    bool OfferNormalModeOnLeaving();
+    // Enter and Escape on the alignment page and in the wizard; true when used.
+    bool WizardKey(int key);
 
     // StatusPanels: the record shows model name and firmware here.
     void SetPanelText(int panel, const std::string& text) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -229,6 +229,11 @@ void TfrmMain::sbtCloseClick()
 
 void TfrmMain::btExitClick()
 {
+    // In a running wizard the button is its way out to the normal view.
+    if (WizardStep >= 1 && WizardStep <= 5 && PanelStep->isVisibleTo(this)) {
+        LeaveWizard();
+        return;
+    }
     close();
 }
 

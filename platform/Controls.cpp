@@ -196,6 +196,28 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* e)
     QWidget::mouseReleaseEvent(e);
 }
 
+void TPaintBox::paintEvent(QPaintEvent*)
+{
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    QPen pen(QColor(0, 90, 200), 2, Qt::DashLine);
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
+}
+
+void TPaintBox::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void TPaintBox::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
+}
+
 TsButton::TsButton(QWidget* parent) : QPushButton(parent)
 {
     SetSkinSection(this, "SCROLLSLIDERH");

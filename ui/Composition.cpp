@@ -179,6 +179,10 @@ void TfrmMain::Compose()
         top -= 4;
         shUst[static_cast<size_t>(n - 1)] = bar;
     }
+    // The sliders span their gauges and lie above the click areas, so that a
+    // press on a slider drags it wherever it is pressed.
+    imSlider->raise();
+    imStepSlider->raise();
     // The panel of languages and the first-launch prompt lie above the rest.
     sPanel13->raise();
     lbLanguage->raise();

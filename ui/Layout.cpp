@@ -289,7 +289,7 @@ void TfrmMain::LayoutSteps(int language)
     cStepZone1->move((setupW - W(cStepZone1)) / 2, (setupH - H(cStepZone1)) / 2);
     StepPaintBox1->move(cStepZone1->pos());
     imTresStep->move(L(cStepZone1), ThresholdLineTop(cStepZone1));
-    RightAt(imStepSlider, L(cStepZone1) - 3);
+    SetL(imStepSlider, L(cStepZone1) - 3);
     RightAt(lbStepTres_new, Right(imTresStep));
     SetT(lbStepTres_new, T(imTresStep) - 18 - H(lbStepTres_new));
     {
@@ -434,7 +434,7 @@ void TfrmMain::PlaceGaugeScale(int percent100Left, int language)
     SetL(cZone1, Right(imScale1) + 15);
     SetL(PaintBox1, L(cZone1));
     Image2->move(L(cZone1), ThresholdLineTop(cZone1));
-    RightAt(imSlider, L(cZone1) - 3);
+    SetL(imSlider, L(cZone1) - 3);   // across the gauge, its arrow 3 left of it
     SetT(lbTreshold, T(Image2) - 18 - H(lbTreshold));   // its caption 18 above it
     if (maximised) {
         RightAt(lbTreshold, Right(Image2) - (language == 2 ? 15 : 20));

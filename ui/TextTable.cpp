@@ -832,6 +832,13 @@ const std::vector<TextRow>& CaptionRows()
             /*DE*/ "Zurück",
             /*FR*/ "Retour",
             /*CS*/ "Zpět"}},
+        // The wizard's way out to the normal view.
+        {"btExit", {
+            /*EX*/ "Exit",
+            /*EN*/ "Exit",
+            /*DE*/ "Beenden",
+            /*FR*/ "Quitter",
+            /*CS*/ "Ukončit"}},
         {"btEndSetting", {
             /*EX*/ "Next",
             /*EN*/ "Next",

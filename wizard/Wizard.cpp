@@ -194,6 +194,7 @@ void CommonStart(TfrmMain& f, bool setNumberVariant)
     f.btNextStep->show();
     SetCaption(f.btNextStep, msgNext);
     f.btContinue->hide();
+    f.btExit->show();   // the way out, at every step
 
     f.WizardStep = 1;
     StepFonts(f, 1, StepArrival::Start);
@@ -285,6 +286,9 @@ void TfrmMain::btNextStepClick()
                 messageBoxes().ShowMessage(this, msgConnectionFailed);
             else
                 AlignmentModeByProgram = false;
+        } else {
+            // Nothing can be written to this model: told as every writer tells it.
+            messageBoxes().ShowMessage(this, msgSettingsNotChangeable);
         }
         ShowScale(*this, true);
         SetCaption(btNextStep, msgFinish);
@@ -330,7 +334,9 @@ void TfrmMain::btBackClick()
         ShowHint(*this, 2);
         break;
     case 4:
-        // No write: the sensor stays in alignment mode until step 4 is left forward.
+        // Nothing written unasked: the user is told that the aligning sensor
+        // does not guard its zone, and chooses.
+        OfferNormalModeOnLeaving();
         StepFonts(*this, 3, StepArrival::Back);
         ShowCaption(*this, 3);
         shStatus->SetBrushColor(clGreenNorm);
@@ -438,4 +444,29 @@ void TfrmMain::OfferNormalModeOnClose()
         messageBoxes().ShowMessage(this, msgConnectionFailed);
     else if (out[1] == b0 && out[2] == *b1)
         r.mode = 0;
+}
+
+// ---- the way out ----
+
+bool TfrmMain::OfferNormalModeOnLeaving()
+{
+    if (!AlignmentModeByProgram || !sensorRecord || sensorRecord->mode == 0)
+        return false;
+    if (messageBoxes().AskYesNo(this, msgAskNormalModeLeave, msgYes, msgNo))
+        WriteModeWithEcho(*this, 0);
+    return true;
+}
+
+void TfrmMain::LeaveWizard()
+{
+    OfferNormalModeOnLeaving();
+    HideAll({PanelSetup, PanelStep, PanelUst, btEndSetting, btExit});
+    ShowAll({sPanel1, sPanel3, sPanel4, sPanel5, sPanel2});
+    HideAll({sPanel9, sPanel10, sPanel17, lbSearch});
+    ShowScale(*this, false);
+    NormalViewShown = true;
+    // The figures and sliders of the normal view follow the next poll.
+    SpeedShown = LetterShown = SliderSynced = false;
+    WizardStep = 0;
+    CentreStatusText();
 }

@@ -80,9 +80,11 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                 return;
             const int formW = window->width(), formH = window->height();
             // Sizes of the design that the layout reads but never sets.
-            const int cardW = 321, leftW = 320, stepW = 450, gaugeH = 350, gaugeW = 64;
+            const int cardW = 320, leftW = 320, stepW = 450, gaugeH = 350, gaugeW = 100;
+            // The threshold column's pictures as described: slider and scale marks.
+            const int sliderW = 103, sliderH = 18, markW = 7, markH = 62;
             const int pct100W = W("lbPercent100")->width(), pct10W = W("lbPercent10")->width();
-            const int markW = W("imScale1")->width(), lineW = W("Image2")->width();
+            const int lineW = W("Image2")->width();
             const int thresholdW = W("lbTreshold")->width();
 
             // Columns and margins.
@@ -176,12 +178,18 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                 {"imScale1", 'T', gaugeT + gaugeH - 77 + 14 - 14},
                 {"lbPercent100", 'T', gaugeT + gaugeH - 17 - 60 - 4 * 70},
                 {"Image2", 'T', lineT}, {"lbTreshold", 'T', lineT - 18 - W("lbTreshold")->height()},
-                {"lbTreshold", 'L', thresholdRight - thresholdW}, {"imSlider", 'L', gaugeL - 3 - 16},
+                {"lbTreshold", 'L', thresholdRight - thresholdW}, {"imSlider", 'L', gaugeL - 3},
+                {"cZone1", 'W', gaugeW}, {"cZone1", 'H', gaugeH}, {"PaintBox1", 'W', gaugeW},
+                {"imSlider", 'W', sliderW}, {"imSlider", 'H', sliderH}, {"imStepSlider", 'W', sliderW},
+                {"imStepSlider", 'H', sliderH}, {"imStepSlider", 'L', (setupW - gaugeW) / 2 - 3},
+                {"cStepZone1", 'W', gaugeW}, {"cStepZone1", 'H', gaugeH},
+                {"imScale1", 'W', markW}, {"imScale5", 'H', markH}, {"imStepScale2", 'W', markW},
+                {"imStepScale4", 'H', markH}, {"sPanel2", 'W', cardW}, {"sPanel14", 'W', cardW},
                 // Wizard and alignment page.
                 {"lbHint", 'T', hintT}, {"btNextStep", 'T', stepButtonT}, {"btBack", 'T', stepButtonT},
                 {"PanelAddress", 'L', (setupW - 320) / 2}, {"PanelAddress", 'T', (columnH - 213) / 2},
                 {"cStepZone1", 'L', (setupW - gaugeW) / 2},
-                {"edStepUst", 'T', figureT}, {"stStepUst", 'L', (setupW - 80) / 2 - 20},
+                {"edStepUst", 'T', figureT}, {"stStepUst", 'L', (setupW - W("stStepUst")->width()) / 2 - 20},
                 {"lb0", 'T', minT}, {"lb0", 'L', (setupW - 482) / 2 + 77},
                 {"imUstScale", 'T', minT - 10 - 24}, {"Image5", 'T', minT - 10 - 24 - 10 - 18},
                 // Search screens.
@@ -200,6 +208,13 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                     EXPECT_EQ(Coordinate(w, p.what), p.expected) << p.control << " " << p.what;
                 }
             }
+            // The scale's figures carry their dashes.
+            const char* const scaleCaptions[][2] = {
+                {"lbPercent100", "100 - "}, {"lbPercent80", "80 - "}, {"lbPercent20", "20 - "},
+                {"lbPercent10", "10 -"}, {"lbStepPercent100", "100 - "}, {"lbStepPercent10", "10 - "},
+            };
+            for (const auto& c : scaleCaptions)
+                EXPECT_EQ(Caption(W(c[0])), QString::fromUtf8(c[1])) << c[0];
             window.reset();
             sensorRecord.reset();
         }
@@ -307,8 +322,8 @@ TEST_F(Layout, LanguagesWithoutALayoutMoveNothing)
         for (QWidget* w : window->findChildren<QWidget*>())
             if (!aligned.contains(w->objectName()))
                 before.insert(w, w->geometry());
-        EXPECT_EQ(window->sPanel2->geometry(), QRect(695, 46, 321, 454));   // the design place
-        EXPECT_EQ(window->cZone1->geometry(), QRect(116, 66, 64, 350));
+        EXPECT_EQ(window->sPanel2->geometry(), QRect(695, 46, 320, 454));   // the design place
+        EXPECT_EQ(window->cZone1->geometry(), QRect(116, 66, 100, 350));
         window->showMaximized();
         QTest::qWait(20);
         ASSERT_TRUE(window->maximised);
