@@ -695,6 +695,23 @@ TEST_F(Wizard, SilentSensorGivesOneMessageAndTheStepOpens)
     EXPECT_EQ(sensorRecord->mode, 0) << "nothing confirmed";
 }
 
+// A model without a defined letter byte: the wizard's writes into and out
+// of alignment send nothing and each tells the user, as every writer does.
+TEST_F(Wizard, ModelWithoutLetterByteIsToldAtTheAlignmentStepBothWays)
+{
+    AddReceiver(1, 22);
+    FindManually(1);
+    Click(window->btSetupWizard3);
+    fake.boxes.shown.clear();
+    line.ClearHeard();
+    for (int i = 0; i < 4; ++i)
+        Click(window->btNextStep);
+    EXPECT_EQ(window->WizardStep, 5);
+    EXPECT_EQ(fake.boxes.Messages(), QStringList({msgSettingsNotChangeable, msgSettingsNotChangeable}))
+        << "into alignment (3 to 4) and out of it (4 to 5)";
+    EXPECT_TRUE(WritesSinceClear().empty());
+}
+
 TEST_F(Wizard, SetNumberCardGives12AndThen0)
 {
     AddReceiver(0);
