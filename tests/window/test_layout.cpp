@@ -110,8 +110,17 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
             const int gaugeL = markL + markW + 15;
             const int gaugeT = (columnH + titleH - gaugeH) / 2;
             const int thresholdShift[5] = {0, 0, 5, -75, 0};
-            const int thresholdRight =
+            int thresholdRight =
                 max ? gaugeL + lineW - (language == 2 ? 15 : 20) : Pm(centreW, 870) + thresholdShift[language];
+            {
+                // Its right-aligned text keeps 6 px clear of the gauge: a
+                // caption that would reach nearer goes right by the difference.
+                const CaptionFit fit = FitCaption(W("lbTreshold"));
+                const int textLeftInBox = QFontMetrics(fit.font).boundingRect(fit.area, fit.flags, fit.text).left();
+                const int textLeft = thresholdRight - thresholdW + textLeftInBox;
+                if (textLeft < gaugeL + gaugeW + 6)
+                    thresholdRight += gaugeL + gaugeW + 6 - textLeft;
+            }
             const int lineT = static_cast<int>(gaugeH - gaugeH * 2.2 / 3 + gaugeT);
 
             // Speed card.
@@ -160,7 +169,7 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                 {"lbRxPower", 'T', Pm(cardH, topShare)}, {"btSetupWizard", 'T', Pm(cardH, buttonShare) - 30},
                 {"stLetter", 'T', Pm(cardH, topShare)}, {"stLetter", 'L', 256 - 60},
                 {"lbLetter", 'T', Pm(cardH, topShare) + 7}, {"lbLetter", 'L', letterL[language]},
-                {"lbSpeed", 'T', speedTop}, {"lbSpeed", 'L', Pm(cardW, language == 2 ? 10 : 50)},
+                {"lbSpeed", 'T', speedTop}, {"lbSpeed", 'L', Pm(cardW, language == 2 ? 20 : 50)},
                 {"stSpeed", 'T', speedTop}, {"stSpeed", 'L', speedBoxL},
                 {"lbSpeed3", 'T', speedTop + 7 - (language == 0 ? 5 : 0)},
                 {"lbSpeed3", 'L', speedBoxL + 80 + unitGap[language]},
@@ -356,6 +365,36 @@ void ExpectReadable(const QWidget* control, const QWidget* window, const std::st
         const QRect mapped(control->mapTo(parent, inArea.topLeft()), inArea.size());
         EXPECT_TRUE(parent->rect().contains(mapped)) << name << " cut by " << parent->objectName().toStdString();
     }
+    // Clear of every other control beside it: the text neither overlaps nor
+    // touches a shown sibling. A sibling that holds the whole control is its
+    // background (the state bar's shape under its text) and is left out.
+    // Nor does it touch the border of the panel or card it stands in.
+    {
+        const QWidget* card = control->parentWidget();
+        if (card != window) {
+            const QRect mapped(control->mapTo(card, inArea.topLeft()), inArea.size());
+            EXPECT_TRUE(card->rect().adjusted(4, 1, -4, -1).contains(mapped))
+                << name << " touches the border of " << card->objectName().toStdString();
+        }
+    }
+    // The lines of one caption stacked in labels of their own are one caption.
+    const QStringList captionLines = {"lbARUValue", "lbARUValue2", "lbARUValue3"};
+    const QWidget* parent = control->parentWidget();
+    const QRect textInParent = QRect(control->mapTo(parent, inArea.topLeft()), inArea.size()).adjusted(-1, -1, 1, 1);
+    for (const QObject* o : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(o);
+        if (!sibling || sibling == control || !sibling->isVisibleTo(window) || sibling->isWindow())
+            continue;
+        if (sibling->geometry().contains(control->geometry()))
+            continue;
+        if (captionLines.contains(control->objectName()) && captionLines.contains(sibling->objectName()))
+            continue;
+        EXPECT_FALSE(textInParent.intersects(sibling->geometry()))
+            << name << " touches " << sibling->objectName().toStdString() << " at "
+            << sibling->geometry().x() << "," << sibling->geometry().y() << " " << sibling->width() << "x"
+            << sibling->height() << "; text " << textInParent.x() << "," << textInParent.y() << " "
+            << textInParent.width() << "x" << textInParent.height();
+    }
 }
 
 void ExpectAllReadable(const QWidget* window, const std::string& where)
@@ -408,6 +447,14 @@ TEST_F(Layout, EveryVisibleCaptionFitsInEveryTextSetAndSize)
             // The alignment page.
             window->ShowAlignmentPage();
             ExpectAllReadable(window.get(), where + ", alignment page");
+            // The wizard's sensitivity step: its scale beside the step texts.
+            window->PanelUst->hide();
+            for (QWidget* w : {static_cast<QWidget*>(window->cStepZone1), static_cast<QWidget*>(window->imStepSlider),
+                               static_cast<QWidget*>(window->lbStepTres_new), static_cast<QWidget*>(window->imTresStep)})
+                w->show();
+            SetCaption(window->lbStep, msgStepPrefix + "5: " + msgStepSensitivity);
+            SetCaption(window->lbHint, msgHintSensitivity + msgHintBackFinish);
+            ExpectAllReadable(window.get(), where + ", sensitivity step");
             window.reset();
             sensorRecord.reset();
         }
@@ -426,6 +473,15 @@ TEST_F(Layout, WizardCardCaptionsFitInEveryTextSetAndSize)
                 return;
             window->sPanel17->hide();
             window->PanelSetup->show();
+            // Steps 1 to 4 show their card without the sensitivity scale of step 5.
+            for (QWidget* w : window->PanelSetup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->objectName().startsWith("lbStepPercent") || w->objectName().startsWith("imStepScale") ||
+                    w->objectName().startsWith("lbStepTres_new"))
+                    w->hide();
+            for (QWidget* w : {static_cast<QWidget*>(window->cStepZone1), static_cast<QWidget*>(window->imTresStep),
+                               static_cast<QWidget*>(window->StepPaintBox1),
+                               static_cast<QWidget*>(window->imStepSlider)})
+                w->hide();
             QWidget* const cards[] = {window->PanelAddress, window->PanelLetter, window->PanelSpeed,
                                       window->PanelNumberChange};
             for (QWidget* card : cards) {
