@@ -6,6 +6,7 @@
 #include "monitor/Historyform.h"
 #include "platform/Dialogs.h"
 #include "platform/Glyph.h"
+#include "platform/QtTexts.h"
 #include "ui/Language.h"
 #include "ui/TextTable.h"
 #include "ui/Texts.h"
@@ -38,6 +39,16 @@ const char* const kCaptionCopies[][2] = {
 };
 
 } // namespace
+
+QString QtLocaleOfTextSet(int set)
+{
+    switch (set) {
+    case 2: return QStringLiteral("de");
+    case 3: return QStringLiteral("fr");
+    case 4: return QStringLiteral("cs");
+    default: return {};   // the English sets
+    }
+}
 
 QStringList FirstLaunchLanguageItems()
 {
@@ -118,6 +129,8 @@ void TfrmMain::ApplyLanguage(int language)
 
     StatusBar1->SetPanelText(5, msgBrand);
     StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
+    // Qt's own dialogs (the file dialogs of the history and the frame log).
+    UseQtTexts(QtLocaleOfTextSet(set));
     // The top bar's tooltips and the alignment tone's switch.
     sbtSound->setToolTip(msgTipSound);
     sbtLang->setToolTip(msgTipLanguage);
