@@ -2,6 +2,8 @@
 // report the clicks and mouse presses the handlers listen to.
 #pragma once
 
+class QPainter;
+
 #include <QCheckBox>
 #include <initializer_list>
 #include <QComboBox>
@@ -124,7 +126,13 @@ class TsSpeedButton : public QToolButton {
     Q_OBJECT
 public:
     explicit TsSpeedButton(QWidget* parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
+
+// The keyboard focus ring of the window's own controls: a clear blue frame
+// inside the control's rectangle.
+void DrawFocusRing(QPainter& p, const QRect& r);
 
 class TsEdit : public QLineEdit {
     Q_OBJECT
