@@ -256,6 +256,8 @@ public:
     bool OfferNormalModeOnLeaving();
     // Enter and Escape on the alignment page and in the wizard; true when used.
     bool WizardKey(int key);
+    // The Tab order where the creation order is not the order on screen.
+    void ArrangeTabOrder();
 
     // StatusPanels: the record shows model name and firmware here.
     void SetPanelText(int panel, const std::string& text) override;

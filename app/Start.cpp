@@ -26,6 +26,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window)
     ConnectHandlers();
     CreateViewers();
     CreateAlignTone();
+    ArrangeTabOrder();
     // Centred on the screen, so that the dialogs of the start centre on it too.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

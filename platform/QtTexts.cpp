@@ -3,24 +3,32 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <memory>
 
 namespace {
-std::unique_ptr<QTranslator> installed;
+QString& Locale()
+{
+    static QString locale;
+    return locale;
+}
 } // namespace
 
-bool UseQtTexts(const QString& locale)
+void SetQtTextsLocale(const QString& locale) { Locale() = locale; }
+
+QString QtTextsLocale() { return Locale(); }
+
+QtTextsScope::QtTextsScope()
 {
-    if (installed) {
-        QCoreApplication::removeTranslator(installed.get());
-        installed.reset();
-    }
-    if (locale.isEmpty())
-        return true;
+    if (Locale().isEmpty())
+        return;
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
+    if (!translator->load(QStringLiteral("qtbase_") + Locale(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
     QCoreApplication::installTranslator(translator.get());
-    installed = std::move(translator);
-    return true;
+    translator_ = std::move(translator);
+}
+
+QtTextsScope::~QtTextsScope()
+{
+    if (translator_)
+        QCoreApplication::removeTranslator(translator_.get());
 }

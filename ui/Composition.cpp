@@ -183,6 +183,9 @@ void TfrmMain::Compose()
     // press on a slider drags it wherever it is pressed.
     imSlider->raise();
     imStepSlider->raise();
+    // Over the gauge only the slider's arrow and line are drawn.
+    imSlider->setProperty("transparent", true);
+    imStepSlider->setProperty("transparent", true);
     // The panel of languages and the first-launch prompt lie above the rest.
     sPanel13->raise();
     lbLanguage->raise();

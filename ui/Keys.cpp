@@ -43,3 +43,13 @@ bool TfrmMain::WizardKey(int key)
     }
     return false;
 }
+
+void TfrmMain::ArrangeTabOrder()
+{
+    // The wizard's buttons left to right, then its cards and the scale; the
+    // alignment page's tone switch after its one button.
+    setTabOrder(btExit, btBack);
+    setTabOrder(btBack, btNextStep);
+    setTabOrder(btNextStep, btEndSetting);
+    setTabOrder(btEndSetting, cbAlignTone);
+}

@@ -130,7 +130,7 @@ void TfrmMain::ApplyLanguage(int language)
     StatusBar1->SetPanelText(5, msgBrand);
     StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
     // Qt's own dialogs (the file dialogs of the history and the frame log).
-    UseQtTexts(QtLocaleOfTextSet(set));
+    SetQtTextsLocale(QtLocaleOfTextSet(set));
     // The top bar's tooltips and the alignment tone's switch.
     sbtSound->setToolTip(msgTipSound);
     sbtLang->setToolTip(msgTipLanguage);

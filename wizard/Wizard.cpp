@@ -197,6 +197,7 @@ void CommonStart(TfrmMain& f, bool setNumberVariant)
     f.btExit->show();   // the way out, at every step
 
     f.WizardStep = 1;
+    f.btNextStep->setFocus(Qt::OtherFocusReason);   // Enter and Tab go on from the way forward
     StepFonts(f, 1, StepArrival::Start);
     f.WizardSensorCount = CountAnswered(answered);
     f.SetNumberVariant = setNumberVariant;

@@ -7,6 +7,7 @@
 #endif
 
 #include "WindowFixture.h"
+#include "platform/QtTexts.h"
 #include "platform/Skin.h"
 #include "ui/Aboutprogramm.h"
 #include "ui/Language.h"
@@ -160,9 +161,15 @@ TEST_F(Languages, TooltipsAdjustmentPageAndQtDialogsFollowTheLanguage)
         EXPECT_EQ(Caption(window->lbStep), msgStepAlignment);
         EXPECT_EQ(Caption(window->lbHint), msgHintAlignment + msgHintNext);
         EXPECT_EQ(window->lbStep->x(), (window->PanelStep->width() - window->lbStep->width()) / 2);
-        // A text of Qt's file dialog, translated by Qt's catalogue of that language.
-        const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
-        EXPECT_EQ(lookIn == "Look in:", c.qtEnglish) << lookIn.toStdString();
+        // A text of Qt's file dialog, translated by Qt's catalogue of that
+        // language while a file dialog is open, and only then.
+        {
+            const QtTextsScope qtTexts;
+            EXPECT_EQ(qtTexts.Translated(), !c.qtEnglish);
+            const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+            EXPECT_EQ(lookIn == "Look in:", c.qtEnglish) << lookIn.toStdString();
+        }
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
     }
 }
 
