@@ -42,6 +42,9 @@ void TfrmMain::ConnectAdjustHandlers()
         connect(image, &TImage::mouseMove, this, [this](QPoint p) { imStepSliderMouseMove(p.y()); });
         connect(image, &TImage::mouseUp, this, [this](QPoint) { imStepSliderMouseUp(); });
     }
+    // The click areas take the focus (a click or Tab) and with it the scale's keys.
+    PaintBox1->setFocusPolicy(Qt::StrongFocus);
+    StepPaintBox1->setFocusPolicy(Qt::StrongFocus);
     connect(PaintBox1, &TPaintBox::mouseDown, this, [this](QPoint p) { PaintBox1MouseDown(p.y()); });
     connect(PaintBox1, &TPaintBox::clicked, this, [this](QPoint) { PaintBox1Click(); });
     connect(StepPaintBox1, &TPaintBox::mouseDown, this, [this](QPoint p) { StepPaintBox1MouseDown(p.y()); });
@@ -147,6 +150,7 @@ void TfrmMain::Timer_EditTresTimer()
 void TfrmMain::Timer_TresbyClickTimer()
 {
     Timer_TresbyClick->stop();
+    KeyStepPending = false;
     WriteThresholdStep(PendingStep);
 }
 

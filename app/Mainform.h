@@ -13,6 +13,7 @@
 #include "platform/Controls.h"
 #include "ui/ControlList.h"
 
+class AlignToneFollower;
 class TfrmFrameLog;
 class TfrmHistory;
 class TfrmOverview;
@@ -138,6 +139,24 @@ public:
     // The alignment bar at place 1..80 (left to right).
     TShape* LevelBar(int place);
 
+    // ---- the alignment tone (monitor/AlignToneView.cpp) ----
+    // While the alignment page (or the wizard's alignment step) is on screen
+    // and the tone is switched on, the tone follows the level of each good
+    // poll; a failed poll is silence; off the page and at the close it stops.
+    // Window thread only; the player makes its samples on its own thread.
+    bool AlignToneOn = false;              // Settings.ini [Tone] On, off by default
+    TsCheckBox* cbAlignTone = nullptr;     // the switch on the page, also Ctrl+T
+    TsLabel* lbAlignToneNote = nullptr;    // why the switch is off: no sound output
+    std::unique_ptr<AlignToneFollower> alignTone;
+    void CreateAlignTone();
+    bool AlignPageOnScreen() const;
+    void SetAlignTone(bool on);
+    void RefreshAlignToneSwitch();
+    void RefreshAlignToneTexts();
+    void FollowAlignToneGood();
+    void FollowAlignToneFailed();
+    void StopAlignTone();
+
     // ---- parameter adjustment (adjust/) ----
     // Threshold scale: both copies, window thread only.
     bool DragActive = false;       // the normal-view slider is being dragged
@@ -161,6 +180,13 @@ public:
     void StepPaintBox1Click();
     void Timer_EditTresTimer();
     void Timer_TresbyClickTimer();
+    // Keys on a focused threshold scale (adjust/ThresholdKeys.cpp): Up and
+    // Down move the slider one step, Page Up and Page Down to the ends; the
+    // step reached is written once, 400 ms after the last key (the click
+    // write's timer and PendingStep). While such a write is pending, the
+    // next key counts from PendingStep rather than from the sensor's step.
+    bool KeyStepPending = false;
+    void ThresholdKey(int key);
     // Writes the step; when confirmed clears SliderSynced and holds 100 ms.
     void WriteThresholdStep(int step);
     // Lets a poll that read the sensor before a write finish its hand-over
@@ -219,6 +245,10 @@ public:
     void btBackClick();
     void btEndSettingClick();
     void RefreshWizardTexts();
+    // The "Adjustment" page: the alignment page with only btEndSetting below
+    // it (entered by btARU or by a poll), and its title and hint.
+    bool AdjustmentPageShown() const;
+    void ShowAdjustmentTexts();
     void cbStepAddressCloseUp();
     void btStepChangeAddrClick();
     void btStepLetterClick();
@@ -226,12 +256,24 @@ public:
     // Asks, when this program left the sensor in alignment mode, whether to
     // return it to normal mode, and does so on Yes (one attempt).
     void OfferNormalModeOnClose();
+    // The way out of a running wizard (btExit, Escape): when this program
+    // left the sensor aligning, says that it does not guard its zone until
+    // returned to normal mode and returns it on Yes; then the normal view.
+    void LeaveWizard();
+    // The question of LeaveWizard, also asked on Back from step 4. True when
+    // the sensor was aligning (whatever the answer).
+    bool OfferNormalModeOnLeaving();
+    // Enter and Escape on the alignment page and in the wizard; true when used.
+    bool WizardKey(int key);
+    // The Tab order where the creation order is not the order on screen.
+    void ArrangeTabOrder();
 
     // StatusPanels: the record shows model name and firmware here.
     void SetPanelText(int panel, const std::string& text) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/Mainform.h"
+#include "monitor/AlignToneFollower.h"
 #include "app/State.h"
 #include "discovery/PortAdvice.h"
 #include "monitor/Overviewform.h"
@@ -26,6 +27,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window)
     pollWorker = std::make_unique<TReqInfoThread>(sensorRecord, *this, this);
     ConnectHandlers();
     CreateViewers();
+    CreateAlignTone();
+    ArrangeTabOrder();
     // Centred on the screen, so that the dialogs of the start centre on it too.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -235,6 +238,11 @@ void TfrmMain::sbtCloseClick()
 
 void TfrmMain::btExitClick()
 {
+    // In a running wizard the button is its way out to the normal view.
+    if (WizardStep >= 1 && WizardStep <= 5 && PanelStep->isVisibleTo(this)) {
+        LeaveWizard();
+        return;
+    }
     close();
 }
 
@@ -243,6 +251,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     // A sensor this program put into alignment mode does not guard its zone:
     // the user decides whether it goes back to normal mode first.
     OfferNormalModeOnClose();
+    StopAlignTone();
     // FormClose: the poll worker finishes its poll and ends. An automatic
     // search that let this close in ends at its next address.
     closeRequested = true;

@@ -29,31 +29,37 @@ struct Surface {
   }
 };
 
-// Right-pointing marker beside a vertical meter.
+// The threshold slider: a right-pointing arrow in the 3 px left of the
+// gauge and a little over it, and a thin line on across the whole gauge.
 QImage slider() {
-  Surface s(16, 16);
+  Surface s(103, 18);
   QPainterPath tri;
-  tri.moveTo(3.0, 2.0);
-  tri.lineTo(14.0, 8.0);
-  tri.lineTo(3.0, 14.0);
+  tri.moveTo(0.5, 2.0);
+  tri.lineTo(13.0, 9.0);
+  tri.lineTo(0.5, 16.0);
   tri.closeSubpath();
+  s.p.fillRect(QRectF(10.0, 8.0, 93.0, 2.0), tone::slate);
+  s.p.fillRect(QRectF(10.0, 10.0, 93.0, 1.0), mix(tone::background, Qt::white, 0.55));
   s.p.fillPath(tri.translated(0, 0.8), tone::highlight);
   s.p.fillPath(tri, tone::slateLight);  // rim
   QPainterPath inner;
-  inner.moveTo(4.2, 4.0);
-  inner.lineTo(11.6, 8.0);
-  inner.lineTo(4.2, 12.0);
+  inner.moveTo(1.7, 4.0);
+  inner.lineTo(10.6, 9.0);
+  inner.lineTo(1.7, 14.0);
   inner.closeSubpath();
-  s.p.fillPath(inner, vertical(4, 12, tone::slateMid, tone::slate));
+  s.p.fillPath(inner, vertical(4, 14, tone::slateMid, tone::slate));
   return s.done();
 }
 
-// A short tick: 2 px line at the vertical centre, reaching the right edge.
+// One stretch of the scale between two percent figures: a vertical rule at
+// the right with a tick at each end; it is also a handle for the slider.
 QImage scaleMark() {
-  QImage img = canvas(24, 9);
+  QImage img = canvas(7, 62);
   QPainter p(&img);
-  p.fillRect(QRect(6, 4, 18, 2), tone::slateMid);
-  p.fillRect(QRect(6, 6, 18, 1), mix(tone::background, Qt::white, 0.55));
+  p.fillRect(QRect(4, 0, 2, 62), tone::slateMid);
+  p.fillRect(QRect(0, 0, 7, 2), tone::slateMid);
+  p.fillRect(QRect(0, 60, 7, 2), tone::slateMid);
+  p.fillRect(QRect(6, 0, 1, 62), mix(tone::background, Qt::white, 0.55));
   p.end();
   return img;
 }

@@ -15,6 +15,7 @@
 
 #include "link/Veltline.h"
 #include "platform/Dialogs.h"
+#include "platform/QtTexts.h"
 #include "ui/Texts.h"
 
 namespace {
@@ -163,6 +164,7 @@ TfrmFrameLog::TfrmFrameLog(VELTComPort& port, QWidget* parent) : QWidget(parent,
     connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
 
     askSavePath = [](QWidget* owner, const QString& title) {
+        const QtTextsScope qtTexts;   // the dialog's own texts in the language shown
         return QFileDialog::getSaveFileName(owner, title, QStringLiteral("frames.txt"),
                                             QStringLiteral("Text (*.txt);;* (*)"));
     };

@@ -22,6 +22,7 @@
 #include "monitor/Threshold.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
+#include "platform/QtTexts.h"
 #include "ui/Texts.h"
 
 namespace {
@@ -143,6 +144,7 @@ TfrmHistory::TfrmHistory(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(btSavePng, &QPushButton::clicked, this, [this] { Save(QStringLiteral("png")); });
 
     askSavePath = [](QWidget* owner, const QString& title, const QString& suffix) {
+        const QtTextsScope qtTexts;   // the dialog's own texts in the language shown
         return QFileDialog::getSaveFileName(owner, title, QStringLiteral("history.") + suffix,
                                             suffix.toUpper() + QStringLiteral(" (*.") + suffix + QStringLiteral(")"));
     };

@@ -44,6 +44,7 @@ void TfrmMain::ShowPollResult()
     const int mode = r.mode;
     if (mode == 1 || mode == 2) {
         ShowAlignmentView();
+        FollowAlignToneGood();
         return;
     }
     if (mode != 0)
@@ -87,6 +88,7 @@ void TfrmMain::ShowPollResult()
     cStepZone1->SetForeColor(colour);
     CentreStatusText();
     ShowLevelFigure();
+    FollowAlignToneGood();
 }
 
 void TfrmMain::ShowLevelFigure()
@@ -106,10 +108,7 @@ void TfrmMain::ShowAlignmentPage()
     SetPointSize(lbHint, 12);
     PanelUst->show();
     PanelUst->raise();
-    SetCaption(lbHint, msgHintAlignment + msgHintNext);
-    SetCaption(lbStep, msgStepAlignment);
-    lbStep->adjustSize();
-    lbStep->move((PanelStep->width() - lbStep->width()) / 2, lbStep->y());
+    ShowAdjustmentTexts();
 }
 
 void TfrmMain::ShowAlignmentView()
@@ -182,6 +181,7 @@ void TfrmMain::ShowPollFailure()
     SetCaption(lbState, msgConnectionFailed);
     cZone1->SetProgress(0);
     cZone1->SetForeColor(clGray);
+    FollowAlignToneFailed();
     // The limit ends the program once; a poll that was already under way
     // when it was reached does not ask again.
     if (pollWorker->PollFailureCount > 5 && !pollWorker->StopRequested) {

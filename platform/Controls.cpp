@@ -196,6 +196,36 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* e)
     QWidget::mouseReleaseEvent(e);
 }
 
+void DrawFocusRing(QPainter& p, const QRect& r)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(0, 90, 200), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(2, 2, -2, -2));
+    p.restore();
+}
+
+void TPaintBox::paintEvent(QPaintEvent*)
+{
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    DrawFocusRing(p, rect());
+}
+
+void TPaintBox::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void TPaintBox::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
+}
+
 TsButton::TsButton(QWidget* parent) : QPushButton(parent)
 {
     SetSkinSection(this, "SCROLLSLIDERH");
@@ -214,6 +244,8 @@ void TsButton::paintEvent(QPaintEvent*)
         p.setFont(fit.font);
     }
     p.drawControl(QStyle::CE_PushButton, option);
+    if (hasFocus())
+        DrawFocusRing(p, rect());
 }
 
 TsSpeedButton::TsSpeedButton(QWidget* parent) : QToolButton(parent)
@@ -221,6 +253,15 @@ TsSpeedButton::TsSpeedButton(QWidget* parent) : QToolButton(parent)
     SetSkinSection(this, "SPEEDBUTTON");
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void TsSpeedButton::paintEvent(QPaintEvent* e)
+{
+    QToolButton::paintEvent(e);
+    if (hasFocus()) {
+        QPainter p(this);
+        DrawFocusRing(p, rect());
+    }
 }
 
 TsEdit::TsEdit(QWidget* parent) : QLineEdit(parent)

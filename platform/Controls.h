@@ -2,6 +2,8 @@
 // report the clicks and mouse presses the handlers listen to.
 #pragma once
 
+class QPainter;
+
 #include <QCheckBox>
 #include <initializer_list>
 #include <QComboBox>
@@ -105,6 +107,10 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Draws nothing but a frame while it has the keyboard focus.
+    void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 };
 
 // A push button; a caption too long for it is drawn smaller or on two lines.
@@ -120,7 +126,13 @@ class TsSpeedButton : public QToolButton {
     Q_OBJECT
 public:
     explicit TsSpeedButton(QWidget* parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
+
+// The keyboard focus ring of the window's own controls: a clear blue frame
+// inside the control's rectangle.
+void DrawFocusRing(QPainter& p, const QRect& r);
 
 class TsEdit : public QLineEdit {
     Q_OBJECT

@@ -60,7 +60,12 @@ bool LoadPicture(QLabel* label, const QString& path, QString* error)
     const auto image = ReadPicture(path, error);
     if (!image)
         return false;
-    label->setPixmap(QPixmap::fromImage(*image));
+    QPixmap pixmap = QPixmap::fromImage(*image);
+    // A transparent picture shows what lies under it wherever it has the
+    // colour of its lower left pixel.
+    if (label->property("transparent").toBool() && !image->isNull())
+        pixmap.setMask(pixmap.createMaskFromColor(image->pixelColor(0, image->height() - 1), Qt::MaskInColor));
+    label->setPixmap(pixmap);
     return true;
 }
 

@@ -11,7 +11,8 @@ class QLabel;
 //   Cannot open file "<path>". <system reason>
 //   "<path>" is not a valid picture. <reader's reason>
 bool LoadGlyph(QAbstractButton* button, const QString& path, QString* error);
-// The same for a label's pixmap.
+// The same for a label's pixmap. A label whose property "transparent" is
+// true shows through wherever the picture has its lower left pixel's colour.
 bool LoadPicture(QLabel* label, const QString& path, QString* error);
 
 // Where a data file of the program is: the relative path itself if the file

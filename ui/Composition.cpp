@@ -181,6 +181,13 @@ void TfrmMain::Compose()
         top -= 4;
         shUst[static_cast<size_t>(n - 1)] = bar;
     }
+    // The sliders span their gauges and lie above the click areas, so that a
+    // press on a slider drags it wherever it is pressed.
+    imSlider->raise();
+    imStepSlider->raise();
+    // Over the gauge only the slider's arrow and line are drawn.
+    imSlider->setProperty("transparent", true);
+    imStepSlider->setProperty("transparent", true);
     // The panel of languages and the first-launch prompt lie above the rest.
     sPanel13->raise();
     lbLanguage->raise();
@@ -301,7 +308,10 @@ void TfrmMain::Compose()
             new PictureOnShow(control, g.file);
     for (const auto& h : kHints)
         if (auto* w = ControlNamed(h[0]))
+        {
             w->setToolTip(QString::fromUtf8(h[1]));
+            w->setProperty("designHint", QString::fromUtf8(h[1]));
+        }
     for (const char* name : kHoverButtons)
         if (auto* button = qobject_cast<QAbstractButton*>(ControlNamed(name)))
             HoverSkin::Attach(button);

@@ -41,22 +41,22 @@
     X(TsPanel, sPanel3, form, 320, 46, 375, 454, false, "") \
     X(TsPanel, sPanel18, sPanel3, 0, 0, 375, 29, true, "") \
     X(TsLabel, sLabel2, sPanel18, 0, 6, 375, 17, true, "Настройка чувствительности") \
-    X(TCGauge, cZone1, sPanel3, 116, 66, 64, 350, true, "") \
-    X(TsLabel, lbPercent10, sPanel3, 62, 399, 40, 14, true, "10") \
-    X(TsLabel, lbPercent20, sPanel3, 62, 339, 40, 14, true, "20") \
-    X(TsLabel, lbPercent40, sPanel3, 62, 269, 40, 14, true, "40") \
-    X(TsLabel, lbPercent60, sPanel3, 62, 199, 40, 14, true, "60") \
-    X(TsLabel, lbPercent80, sPanel3, 62, 129, 40, 14, true, "80") \
-    X(TsLabel, lbPercent100, sPanel3, 48, 59, 28, 14, true, "100") \
+    X(TCGauge, cZone1, sPanel3, 116, 66, 100, 350, true, "") \
+    X(TsLabel, lbPercent10, sPanel3, 62, 399, 40, 14, true, "10 -") \
+    X(TsLabel, lbPercent20, sPanel3, 62, 339, 40, 14, true, "20 - ") \
+    X(TsLabel, lbPercent40, sPanel3, 62, 269, 40, 14, true, "40 - ") \
+    X(TsLabel, lbPercent60, sPanel3, 62, 199, 40, 14, true, "60 - ") \
+    X(TsLabel, lbPercent80, sPanel3, 62, 129, 40, 14, true, "80 - ") \
+    X(TsLabel, lbPercent100, sPanel3, 48, 59, 40, 14, true, "100 - ") \
     X(TsLabel, lbPercent, sPanel3, 77, 39, 24, 14, true, "%") \
-    X(TImage, imScale1, sPanel3, 79, 339, 24, 9, true, "") \
-    X(TImage, imScale2, sPanel3, 79, 273, 24, 9, true, "") \
-    X(TImage, imScale3, sPanel3, 79, 203, 24, 9, true, "") \
-    X(TImage, imScale4, sPanel3, 79, 133, 24, 9, true, "") \
-    X(TImage, imScale5, sPanel3, 79, 63, 24, 9, true, "") \
-    X(TImage, imSlider, sPanel3, 97, 300, 16, 18, true, "") \
+    X(TImage, imScale1, sPanel3, 96, 339, 7, 62, true, "") \
+    X(TImage, imScale2, sPanel3, 96, 273, 7, 62, true, "") \
+    X(TImage, imScale3, sPanel3, 96, 203, 7, 62, true, "") \
+    X(TImage, imScale4, sPanel3, 96, 133, 7, 62, true, "") \
+    X(TImage, imScale5, sPanel3, 96, 63, 7, 62, true, "") \
+    X(TImage, imSlider, sPanel3, 113, 300, 103, 18, true, "") \
     X(TImage, Image2, sPanel3, 116, 159, 220, 7, true, "") \
-    X(TPaintBox, PaintBox1, sPanel3, 116, 66, 64, 350, true, "") \
+    X(TPaintBox, PaintBox1, sPanel3, 116, 66, 100, 350, true, "") \
     X(TsLabel, lbTreshold, sPanel3, 206, 127, 120, 30, true, "Порог\nсрабатывания") \
     X(TsProgressBar, pbWaitTres, sPanel3, 87, 217, 200, 20, false, "") \
     X(TsButton, btPlus, sPanel3, 215, 200, 24, 24, false, "") \
@@ -73,23 +73,23 @@
     X(TsLabel, Label2, sPanel3, 250, 385, 60, 14, false, "Label2") \
     X(TsLabel, Label3, sPanel3, 250, 400, 60, 14, false, "Label3") \
     X(TsLabel, Label4, sPanel3, 250, 415, 60, 14, false, "Label4") \
-    X(TsPanel, sPanel2, form, 695, 46, 321, 454, false, "") \
-    X(TsPanel, sPanel15, sPanel2, 0, 0, 321, 29, true, "") \
-    X(TsLabel, sLabel7, sPanel15, 0, 6, 321, 17, true, "Панель настройки датчика") \
-    X(TsPanel, sPanel14, sPanel2, 0, 29, 321, 140, true, "") \
+    X(TsPanel, sPanel2, form, 695, 46, 320, 454, false, "") \
+    X(TsPanel, sPanel15, sPanel2, 0, 0, 320, 29, true, "") \
+    X(TsLabel, sLabel7, sPanel15, 0, 6, 320, 17, true, "Панель настройки датчика") \
+    X(TsPanel, sPanel14, sPanel2, 0, 29, 320, 140, true, "") \
     X(TsLabel, lbARUValue, sPanel14, 16, 30, 90, 16, true, "Уровень") \
     X(TsLabel, lbARUValue2, sPanel14, 16, 42, 90, 16, true, "сигнала") \
     X(TsLabel, lbARUValue3, sPanel14, 16, 54, 90, 16, true, "") \
     X(TsStaticText, stARUValue, sPanel14, 202, 27, 70, 30, true, "") \
     X(TsButton, btARU, sPanel14, 100, 86, 120, 30, true, "Юстировка") \
-    X(TsPanel, sPanel11, sPanel2, 0, 169, 321, 142, true, "") \
+    X(TsPanel, sPanel11, sPanel2, 0, 169, 320, 142, true, "") \
     X(TsLabel, lbSpeed, sPanel11, 16, 24, 110, 30, true, "Скорость\r\nпересечения") \
     X(TsLabel, lbSpeed2, sPanel11, 16, 55, 290, 32, true, "") \
     X(TsStaticText, stSpeed, sPanel11, 192, 24, 80, 30, true, "") \
     X(TsLabel, lbSpeed3, sPanel11, 277, 31, 30, 16, true, "м/с") \
     X(TsComboBox, cbSpeed, sPanel11, 192, 24, 80, 24, false, "") \
     X(TsButton, btSpeed, sPanel11, 100, 87, 120, 30, true, "Изменить") \
-    X(TsPanel, sPanel16, sPanel2, 0, 311, 321, 142, true, "") \
+    X(TsPanel, sPanel16, sPanel2, 0, 311, 320, 142, true, "") \
     X(TsLabel, lbAddr2, sPanel16, 16, 24, 80, 16, true, "Номер") \
     X(TsStaticText, stAddr, sPanel16, 212, 17, 60, 30, true, "") \
     X(TsLabel, lbAddr, sPanel16, 20, 52, 280, 30, true, "Назначение\n\rлогического номера") \
@@ -97,12 +97,12 @@
     X(TsButton, btChangeAddr, sPanel16, 100, 87, 120, 30, true, "Назначить") \
     X(TsButton, btOk, sPanel16, 40, 87, 110, 30, false, "ОК") \
     X(TsButton, btCancel, sPanel16, 170, 87, 110, 30, false, "Отмена") \
-    X(TsPanel, sPanel9, sPanel2, 0, 29, 321, 213, false, "") \
+    X(TsPanel, sPanel9, sPanel2, 0, 29, 320, 213, false, "") \
     X(TsLabel, lbUst, sPanel9, 20, 30, 150, 16, true, "Уровень сигнала") \
     X(TsLabel, lbUst2, sPanel9, 20, 90, 280, 30, true, "") \
     X(TsEdit, edUst, sPanel9, 196, 28, 80, 24, true, "") \
     X(TsButton, btNext, sPanel9, 100, 160, 120, 30, true, "Далее") \
-    X(TsPanel, sPanel10, sPanel2, 0, 242, 321, 213, false, "") \
+    X(TsPanel, sPanel10, sPanel2, 0, 242, 320, 213, false, "") \
     X(TsLabel, lbTres, sPanel10, 20, 30, 150, 30, true, "Порог\nсрабатывания") \
     X(TsLabel, lbTres2, sPanel10, 20, 90, 280, 30, true, "") \
     X(TsEdit, edTres, sPanel10, 196, 28, 80, 24, true, "") \
@@ -115,28 +115,28 @@
     X(TsBevel, sBevel1, PanelStep, 10, 52, 430, 2, true, "") \
     X(TsLabel, lbStep, PanelStep, 25, 11, 400, 29, true, "Шаг 1") \
     X(TsLabel, lbHint, PanelStep, 31, 72, 387, 330, true, "") \
-    X(TsButton, btBack, PanelStep, 90, 403, 120, 30, true, "Назад") \
-    X(TsButton, btNextStep, PanelStep, 240, 403, 120, 30, true, "Далее") \
-    X(TsButton, btExit, PanelStep, 165, 403, 120, 30, false, "Выход") \
+    X(TsButton, btBack, PanelStep, 165, 403, 120, 30, true, "Назад") \
+    X(TsButton, btNextStep, PanelStep, 310, 403, 120, 30, true, "Далее") \
+    X(TsButton, btExit, PanelStep, 20, 403, 120, 30, false, "Выход") \
     X(TsButton, btContinue, PanelStep, 240, 403, 120, 30, false, "Продолжить") \
     X(TsButton, btEndSetting, PanelStep, 240, 403, 120, 30, false, "Далее") \
     X(TsPanel, PanelSetup, form, 450, 46, 566, 454, false, "") \
-    X(TCGauge, cStepZone1, PanelSetup, 251, 52, 64, 350, true, "") \
-    X(TsLabel, lbStepPercent10, PanelSetup, 189, 385, 52, 14, true, "10") \
-    X(TsLabel, lbStepPercent20, PanelSetup, 189, 325, 52, 14, true, "20") \
-    X(TsLabel, lbStepPercent40, PanelSetup, 189, 255, 52, 14, true, "40") \
-    X(TsLabel, lbStepPercent60, PanelSetup, 189, 185, 52, 14, true, "60") \
-    X(TsLabel, lbStepPercent80, PanelSetup, 189, 115, 52, 14, true, "80") \
-    X(TsLabel, lbStepPercent100, PanelSetup, 174, 45, 52, 14, true, "100") \
+    X(TCGauge, cStepZone1, PanelSetup, 251, 52, 100, 350, true, "") \
+    X(TsLabel, lbStepPercent10, PanelSetup, 189, 385, 52, 14, true, "10 - ") \
+    X(TsLabel, lbStepPercent20, PanelSetup, 189, 325, 52, 14, true, "20 - ") \
+    X(TsLabel, lbStepPercent40, PanelSetup, 189, 255, 52, 14, true, "40 - ") \
+    X(TsLabel, lbStepPercent60, PanelSetup, 189, 185, 52, 14, true, "60 - ") \
+    X(TsLabel, lbStepPercent80, PanelSetup, 189, 115, 52, 14, true, "80 - ") \
+    X(TsLabel, lbStepPercent100, PanelSetup, 174, 45, 52, 14, true, "100 - ") \
     X(TsLabel, lbStepPercent, PanelSetup, 227, 25, 24, 14, true, "%") \
-    X(TImage, imStepScale1, PanelSetup, 227, 325, 24, 9, true, "") \
-    X(TImage, imStepScale2, PanelSetup, 227, 259, 24, 9, true, "") \
-    X(TImage, imStepScale3, PanelSetup, 227, 189, 24, 9, true, "") \
-    X(TImage, imStepScale4, PanelSetup, 227, 119, 24, 9, true, "") \
-    X(TImage, imStepScale5, PanelSetup, 227, 49, 24, 9, true, "") \
-    X(TImage, imStepSlider, PanelSetup, 232, 290, 16, 18, true, "") \
+    X(TImage, imStepScale1, PanelSetup, 244, 325, 7, 62, true, "") \
+    X(TImage, imStepScale2, PanelSetup, 244, 259, 7, 62, true, "") \
+    X(TImage, imStepScale3, PanelSetup, 244, 189, 7, 62, true, "") \
+    X(TImage, imStepScale4, PanelSetup, 244, 119, 7, 62, true, "") \
+    X(TImage, imStepScale5, PanelSetup, 244, 49, 7, 62, true, "") \
+    X(TImage, imStepSlider, PanelSetup, 248, 290, 103, 18, true, "") \
     X(TImage, imTresStep, PanelSetup, 251, 145, 220, 7, true, "") \
-    X(TPaintBox, StepPaintBox1, PanelSetup, 251, 52, 64, 350, true, "") \
+    X(TPaintBox, StepPaintBox1, PanelSetup, 251, 52, 100, 350, true, "") \
     X(TsLabel, lbStepTres_new, PanelSetup, 323, 113, 140, 30, true, "Порог\nсрабатывания") \
     X(TsLabel, lbStepWaitTres, PanelSetup, 183, 190, 200, 16, false, "") \
     X(TsProgressBar, pbStepWaitTres, PanelSetup, 183, 217, 200, 20, false, "") \

@@ -6,6 +6,7 @@
 #include "monitor/Historyform.h"
 #include "platform/Dialogs.h"
 #include "platform/Glyph.h"
+#include "platform/QtTexts.h"
 #include "ui/Language.h"
 #include "ui/TextTable.h"
 #include "ui/Texts.h"
@@ -39,6 +40,16 @@ const char* const kCaptionCopies[][2] = {
 
 } // namespace
 
+QString QtLocaleOfTextSet(int set)
+{
+    switch (set) {
+    case 2: return QStringLiteral("de");
+    case 3: return QStringLiteral("fr");
+    case 4: return QStringLiteral("cs");
+    default: return {};   // the English sets
+    }
+}
+
 QStringList FirstLaunchLanguageItems()
 {
     QStringList items;
@@ -68,7 +79,8 @@ void TfrmMain::ApplyLanguage(int language)
         for (const auto& row : *rows)
             if (QString* message = MessageByKey(row.key))
                 *message = QString::fromUtf8(row.text[set]);
-    msgAboutTitle = sbtAboutProgramm->toolTip();
+    // The About box keeps the button's design-time hint as its title.
+    msgAboutTitle = sbtAboutProgramm->property("designHint").toString();
     for (const auto& row : CaptionRows()) {
         const QString text = QString::fromUtf8(row.text[set]);
         if (QString(row.key) == "TfrmMain")
@@ -119,6 +131,22 @@ void TfrmMain::ApplyLanguage(int language)
 
     StatusBar1->SetPanelText(5, msgBrand);
     StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
+    // Qt's own dialogs (the file dialogs of the history and the frame log).
+    SetQtTextsLocale(QtLocaleOfTextSet(set));
+    // The top bar's tooltips and the alignment tone's switch.
+    sbtSound->setToolTip(msgTipSound);
+    sbtLang->setToolTip(msgTipLanguage);
+    sbtAboutProgramm->setToolTip(msgTipAbout);
+    sbtFrameLog->setToolTip(msgTipFrameLog);
+    sbtHistory->setToolTip(msgTipHistory);
+    RefreshAlignToneTexts();
+
+    // The "Adjustment" page (alignment without the wizard's Back and Next)
+    // keeps its own title and hint.
+    if (AdjustmentPageShown()) {
+        ShowAdjustmentTexts();
+        return;
+    }
 
     // The current wizard step, in the new language.
     QString title, hint;

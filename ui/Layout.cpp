@@ -5,6 +5,7 @@
 // All arithmetic is on whole pixels. A percentage of a length is the exact
 // product truncated toward zero (computed in per-mille on integers, so that
 // 31.2 % of 500 is 156 and not 155 after a floating-point product).
+#include <algorithm>
 #include "app/Mainform.h"
 
 namespace {
@@ -173,7 +174,8 @@ void TfrmMain::LayoutSteps(int language)
             SetT(lbSpeed3, T(lbSpeed3) - 5);
         buttonAtShare(btSpeed, h, buttonShare);
         SetT(lbSpeed2, T(lbSpeed) + 31);   // the ranges' note keeps its design place under the caption
-        SetL(lbSpeed, language == 2 ? Share(w, 10) : Share(w, 50));
+        // German: the long caption starts nearer the edge, clear of it by a few pixels.
+        SetL(lbSpeed, language == 2 ? Share(w, 20) : Share(w, 50));
         RightAt(stSpeed, Share(w, 850) + (language == 2 ? 5 : 0));
         const int unitGap[5] = {5, 10, 1, 5, 5};
         SetL(lbSpeed3, Right(stSpeed) + unitGap[language]);
@@ -229,6 +231,9 @@ void TfrmMain::LayoutSteps(int language)
         SetT(stStepSpeed, T(lbStepAddress));
         SetT(lbStepLetter2, T(lbStepAddress2));
         SetT(lbStepAddr2, T(edStepAddr) + 2);
+        // The set-number card's title stays above its edit box, which stands
+        // higher in a taller window.
+        SetT(lbStepAddr, std::min(30, T(edStepAddr) - H(lbStepAddr) - 4));
         CentreOn(lbStepSpeed3, stStepSpeed);
         for (QWidget* b : {static_cast<QWidget*>(btStepLetter), static_cast<QWidget*>(btStepSpeed),
                            static_cast<QWidget*>(btStepChangeAddr)})
@@ -289,7 +294,7 @@ void TfrmMain::LayoutSteps(int language)
     cStepZone1->move((setupW - W(cStepZone1)) / 2, (setupH - H(cStepZone1)) / 2);
     StepPaintBox1->move(cStepZone1->pos());
     imTresStep->move(L(cStepZone1), ThresholdLineTop(cStepZone1));
-    RightAt(imStepSlider, L(cStepZone1) - 3);
+    SetL(imStepSlider, L(cStepZone1) - 3);
     RightAt(lbStepTres_new, Right(imTresStep));
     SetT(lbStepTres_new, T(imTresStep) - 18 - H(lbStepTres_new));
     {
@@ -434,7 +439,7 @@ void TfrmMain::PlaceGaugeScale(int percent100Left, int language)
     SetL(cZone1, Right(imScale1) + 15);
     SetL(PaintBox1, L(cZone1));
     Image2->move(L(cZone1), ThresholdLineTop(cZone1));
-    RightAt(imSlider, L(cZone1) - 3);
+    SetL(imSlider, L(cZone1) - 3);   // across the gauge, its arrow 3 left of it
     SetT(lbTreshold, T(Image2) - 18 - H(lbTreshold));   // its caption 18 above it
     if (maximised) {
         RightAt(lbTreshold, Right(Image2) - (language == 2 ? 15 : 20));
@@ -443,6 +448,12 @@ void TfrmMain::PlaceGaugeScale(int percent100Left, int language)
         const int shift[5] = {0, 0, 5, -75, 0};
         RightAt(lbTreshold, Share(w, 870) + shift[language]);
     }
+    // The caption is drawn right-aligned in its box; its text keeps clear of
+    // the gauge, whose bar fills red in alarm.
+    const CaptionFit fit = FitCaption(lbTreshold);
+    const int textLeft = L(lbTreshold) + QFontMetrics(fit.font).boundingRect(fit.area, fit.flags, fit.text).left();
+    if (textLeft < Right(cZone1) + 6)
+        SetL(lbTreshold, L(lbTreshold) + Right(cZone1) + 6 - textLeft);
     // The hidden track bar and its buttons, 35 right of the gauge.
     const int right = Right(cZone1) + 35;
     for (QWidget* w : {static_cast<QWidget*>(tbTreshold), static_cast<QWidget*>(btPlus), static_cast<QWidget*>(btMinus)})

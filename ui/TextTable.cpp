@@ -618,6 +618,58 @@ const std::vector<TextRow>& MessageRows()
             /*DE*/ "Der Sensor hat die Änderung nicht bestätigt.",
             /*FR*/ "Le capteur n'a pas confirmé la modification.",
             /*CS*/ "Detektor změnu nepotvrdil."}},
+        // The alignment tone's switch and why it is off on a machine without sound.
+        {"msgAlignTone", {
+            /*EX*/ "Tone follows the level (Ctrl+T)",
+            /*EN*/ "Tone follows the level (Ctrl+T)",
+            /*DE*/ "Ton folgt dem Pegel (Strg+T)",
+            /*FR*/ "Son selon le niveau (Ctrl+T)",
+            /*CS*/ "Tón podle úrovně (Ctrl+T)"}},
+        {"msgNoSoundOutput", {
+            /*EX*/ "No sound output on this computer.",
+            /*EN*/ "No sound output on this computer.",
+            /*DE*/ "Dieser Computer hat keine Tonausgabe.",
+            /*FR*/ "Cet ordinateur n'a pas de sortie audio.",
+            /*CS*/ "Tento počítač nemá zvukový výstup."}},
+        // Leaving the wizard, or going back from its alignment step, while the
+        // sensor is still in alignment mode.
+        {"msgAskNormalModeLeave", {
+            /*EX*/ "The sensor is in alignment mode and does not guard its zone until it is returned to normal mode.\n\rReturn it to normal mode now?",
+            /*EN*/ "The sensor is in alignment mode and does not guard its zone until it is returned to normal mode.\n\rReturn it to normal mode now?",
+            /*DE*/ "Der Sensor ist im Justiermodus und überwacht seine Zone nicht, bis er in den Normalbetrieb zurückgeschaltet wird.\n\rJetzt in den Normalbetrieb zurückschalten?",
+            /*FR*/ "Le capteur est en mode d'alignement et ne protège pas sa zone tant qu'il n'est pas remis en mode normal.\n\rLe remettre en mode normal maintenant ?",
+            /*CS*/ "Detektor je v režimu seřízení a nestřeží svůj úsek, dokud se nevrátí do normálního režimu.\n\rVrátit jej nyní do normálního režimu?"}},
+        // Tooltips of the top-bar buttons.
+        {"msgTipSound", {
+            /*EX*/ "Alarm sound",
+            /*EN*/ "Alarm sound",
+            /*DE*/ "Alarmton",
+            /*FR*/ "Son d'alarme",
+            /*CS*/ "Zvuk poplachu"}},
+        {"msgTipLanguage", {
+            /*EX*/ "Language",
+            /*EN*/ "Language",
+            /*DE*/ "Sprache",
+            /*FR*/ "Langue",
+            /*CS*/ "Jazyk"}},
+        {"msgTipAbout", {
+            /*EX*/ "About the program",
+            /*EN*/ "About the program",
+            /*DE*/ "Über das Programm",
+            /*FR*/ "À propos du programme",
+            /*CS*/ "O programu"}},
+        {"msgTipFrameLog", {
+            /*EX*/ "Frame log (Ctrl+L)",
+            /*EN*/ "Frame log (Ctrl+L)",
+            /*DE*/ "Telegrammprotokoll (Strg+L)",
+            /*FR*/ "Journal des trames (Ctrl+L)",
+            /*CS*/ "Záznam rámců (Ctrl+L)"}},
+        {"msgTipHistory", {
+            /*EX*/ "Signal history (Ctrl+H)",
+            /*EN*/ "Signal history (Ctrl+H)",
+            /*DE*/ "Signalverlauf (Strg+H)",
+            /*FR*/ "Historique du signal (Ctrl+H)",
+            /*CS*/ "Historie signálu (Ctrl+H)"}},
     };
     return rows;
 }
@@ -817,6 +869,13 @@ const std::vector<TextRow>& CaptionRows()
             /*DE*/ "Zurück",
             /*FR*/ "Retour",
             /*CS*/ "Zpět"}},
+        // The wizard's way out to the normal view.
+        {"btExit", {
+            /*EX*/ "Exit",
+            /*EN*/ "Exit",
+            /*DE*/ "Beenden",
+            /*FR*/ "Quitter",
+            /*CS*/ "Ukončit"}},
         {"btEndSetting", {
             /*EX*/ "Next",
             /*EN*/ "Next",

@@ -50,6 +50,8 @@
     X(msgNetUnresolved) X(msgNetRefused) X(msgNetUnreachable) X(msgNetHeld) X(msgNetOptionRefused) \
     X(msgNetFixedSpeed) \
     X(msgAskNormalMode) X(msgYes) X(msgNo) X(msgWriteNotConfirmed) \
+    X(msgAlignTone) X(msgNoSoundOutput) X(msgAskNormalModeLeave) X(msgTipSound) X(msgTipLanguage) \
+    X(msgTipAbout) X(msgTipFrameLog) X(msgTipHistory) \
     VELT_VIEWER_MESSAGE_KEYS(X) \
     VELT_OVERVIEW_MESSAGE_KEYS(X)
 

@@ -194,8 +194,10 @@ void CommonStart(TfrmMain& f, bool setNumberVariant)
     f.btNextStep->show();
     SetCaption(f.btNextStep, msgNext);
     f.btContinue->hide();
+    f.btExit->show();   // the way out, at every step
 
     f.WizardStep = 1;
+    f.btNextStep->setFocus(Qt::OtherFocusReason);   // Enter and Tab go on from the way forward
     StepFonts(f, 1, StepArrival::Start);
     f.WizardSensorCount = CountAnswered(answered);
     f.SetNumberVariant = setNumberVariant;
@@ -285,6 +287,9 @@ void TfrmMain::btNextStepClick()
                 messageBoxes().ShowMessage(this, msgConnectionFailed);
             else
                 AlignmentModeByProgram = false;
+        } else {
+            // Nothing can be written to this model: told as every writer tells it.
+            messageBoxes().ShowMessage(this, msgSettingsNotChangeable);
         }
         ShowScale(*this, true);
         SetCaption(btNextStep, msgFinish);
@@ -330,7 +335,9 @@ void TfrmMain::btBackClick()
         ShowHint(*this, 2);
         break;
     case 4:
-        // No write: the sensor stays in alignment mode until step 4 is left forward.
+        // Nothing written unasked: the user is told that the aligning sensor
+        // does not guard its zone, and chooses.
+        OfferNormalModeOnLeaving();
         StepFonts(*this, 3, StepArrival::Back);
         ShowCaption(*this, 3);
         shStatus->SetBrushColor(clGreenNorm);
@@ -370,9 +377,24 @@ void TfrmMain::btEndSettingClick()
 
 // ---- texts after a language change ----
 
+bool TfrmMain::AdjustmentPageShown() const
+{
+    return PanelUst->isVisibleTo(this) && btEndSetting->isVisibleTo(this) && !btNextStep->isVisibleTo(this);
+}
+
+void TfrmMain::ShowAdjustmentTexts()
+{
+    SetCaption(lbHint, msgHintAlignment + msgHintNext);
+    SetCaption(lbStep, msgStepAlignment);
+    lbStep->adjustSize();
+    lbStep->move((PanelStep->width() - lbStep->width()) / 2, lbStep->y());
+}
+
 void TfrmMain::RefreshWizardTexts()
 {
-    if (WizardStep >= 1 && WizardStep <= 5) {
+    if (AdjustmentPageShown())
+        ShowAdjustmentTexts();
+    else if (WizardStep >= 1 && WizardStep <= 5) {
         StepFonts(*this, WizardStep, StepArrival::Refresh);
         ShowCaption(*this, WizardStep);
         ShowHint(*this, WizardStep);
@@ -423,4 +445,29 @@ void TfrmMain::OfferNormalModeOnClose()
         messageBoxes().ShowMessage(this, msgConnectionFailed);
     else if (out[1] == b0 && out[2] == *b1)
         r.mode = 0;
+}
+
+// ---- the way out ----
+
+bool TfrmMain::OfferNormalModeOnLeaving()
+{
+    if (!AlignmentModeByProgram || !sensorRecord || sensorRecord->mode == 0)
+        return false;
+    if (messageBoxes().AskYesNo(this, msgAskNormalModeLeave, msgYes, msgNo))
+        WriteModeWithEcho(*this, 0);
+    return true;
+}
+
+void TfrmMain::LeaveWizard()
+{
+    OfferNormalModeOnLeaving();
+    HideAll({PanelSetup, PanelStep, PanelUst, btEndSetting, btExit});
+    ShowAll({sPanel1, sPanel3, sPanel4, sPanel5, sPanel2});
+    HideAll({sPanel9, sPanel10, sPanel17, lbSearch});
+    ShowScale(*this, false);
+    NormalViewShown = true;
+    // The figures and sliders of the normal view follow the next poll.
+    SpeedShown = LetterShown = SliderSynced = false;
+    WizardStep = 0;
+    CentreStatusText();
 }

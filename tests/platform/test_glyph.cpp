@@ -57,6 +57,29 @@ TEST_F(GlyphTest, PictureBecomesTheIconAtItsOwnSize)
     EXPECT_EQ(label.pixmap().size(), QSize(24, 16));
 }
 
+// A transparent label's picture shows through where it has the colour of its
+// lower left pixel (the slider over its gauge); an ordinary one is opaque.
+TEST_F(GlyphTest, TransparentPictureShowsThroughItsBackgroundColour)
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(QColor(0xe4, 0xe8, 0xec));
+    for (int x = 0; x < 20; ++x)
+        image.setPixelColor(x, 4, QColor(0x30, 0x40, 0x50));   // the line
+    const QString path = dir.filePath("slider.bmp");
+    ASSERT_TRUE(image.save(path, "BMP"));
+    for (const bool transparent : {true, false}) {
+        SCOPED_TRACE(transparent);
+        QLabel label;
+        label.setProperty("transparent", transparent);
+        ASSERT_TRUE(LoadPicture(&label, path, nullptr));
+        const QImage shown = label.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(qAlpha(shown.pixel(5, 0)), transparent ? 0 : 255);
+        EXPECT_EQ(qAlpha(shown.pixel(5, 9)), transparent ? 0 : 255);
+        EXPECT_EQ(qAlpha(shown.pixel(5, 4)), 255);
+        EXPECT_EQ(QColor(shown.pixel(5, 4)), QColor(0x30, 0x40, 0x50));
+    }
+}
+
 TEST_F(GlyphTest, FailureNamesThePathAndKeepsTheButton)
 {
     struct Case {

@@ -1,11 +1,13 @@
 // Colours, the painted widgets (shape, gauge) and the status bar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 
 #include "platform/Colors.h"
+#include "platform/Controls.h"
 #include "platform/Gauge.h"
 #include "platform/Shape.h"
 #include "platform/StatusBar.h"
@@ -201,3 +203,40 @@ TEST_F(StatusBarTest, PanelTextsAreKeptPerPanelAndStayInsideIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Each control that takes the keyboard focus shows that it has it: its
+// picture with the focus differs from its picture without, and the ring is
+// in the focus colour.
+TEST(Focus, ButtonsAndClickAreasShowTheFocus)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* button = new TsButton(&window);
+    button->setGeometry(10, 10, 120, 30);
+    button->setText("Next");
+    auto* speed = new TsSpeedButton(&window);
+    speed->setGeometry(140, 10, 46, 46);
+    auto* area = new TPaintBox(&window);
+    area->setGeometry(200, 10, 100, 150);
+    area->setFocusPolicy(Qt::StrongFocus);
+    auto* other = new TsButton(&window);
+    other->setGeometry(10, 100, 120, 30);
+    window.show();
+    QApplication::setActiveWindow(&window);   // the focus goes to an active window only
+    for (QWidget* control : {static_cast<QWidget*>(button), static_cast<QWidget*>(speed), static_cast<QWidget*>(area)}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        other->setFocus();
+        ASSERT_FALSE(control->hasFocus());
+        const QImage without = Picture(*control);
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        const QImage with = Picture(*control);
+        EXPECT_NE(with, without);
+        // The ring 2 px inside the left edge, half-way down.
+        EXPECT_EQ(with.pixelColor(2, control->height() / 2), QColor(0, 90, 200));
+    }
+}
+
+} // namespace

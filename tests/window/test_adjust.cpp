@@ -260,6 +260,52 @@ TEST_F(Adjust, ClicksMoveOneStepFromTheSensorsStep)
     EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x15, 0x02, 0, 0})});
 }
 
+// The scale by keyboard: with its click area focused, each Up or Down moves
+// the slider one step at once, Page Up and Page Down to the ends, and the
+// step reached is written once after the last key of a burst.
+TEST_F(Adjust, ScaleKeysMoveTheSliderAndWriteTheStepReachedOnce)
+{
+    AddSensor(1, 42, [](SimSensor& s) { Tuned(s); s.thresholdStep = 8; });
+    OpenSensor(1);
+    TPaintBox* box = window->PaintBox1;
+    window->activateWindow();
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return box->hasFocus(); }));
+    const struct {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        int step;   // the step reached and written; -1: nothing written
+    } bursts[] = {
+        {"three quick Down from 8", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 11},
+        {"two Up", {Qt::Key_Up, Qt::Key_Up}, 9},
+        {"Page Down", {Qt::Key_PageDown}, 15},
+        {"Down at the end", {Qt::Key_Down}, -1},
+        {"Page Up, then Down and Up", {Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Up}, 0},
+        {"Up at the top", {Qt::Key_Up, Qt::Key_PageUp}, -1},
+    };
+    for (const auto& b : bursts) {
+        SCOPED_TRACE(b.what);
+        line.ClearHeard();
+        for (Qt::Key key : b.keys)
+            QTest::keyClick(box, key);
+        if (b.step < 0) {
+            EXPECT_FALSE(window->Timer_TresbyClick->isActive());
+            EXPECT_EQ(window->imSlider->y(), SliderPlace(sensorRecord->thresholdStep));
+            continue;
+        }
+        // The slider is on the step at once, before the write.
+        EXPECT_EQ(window->imSlider->y(), SliderPlace(b.step));
+        EXPECT_TRUE(window->Timer_TresbyClick->isActive());
+        ASSERT_TRUE(WaitForWrites(1));
+        // Two polls later still one write.
+        const size_t heard = line.Heard().size();
+        ASSERT_TRUE(WaitFor([&] { return line.Heard().size() >= heard + 2 && !window->Timer_TresbyClick->isActive(); }));
+        EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, static_cast<uint8_t>(0x10 | b.step), 0x02, 0, 0})});
+        ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == b.step && window->SliderSynced; }));
+        EXPECT_EQ(window->imSlider->y(), SliderPlace(b.step));
+    }
+}
+
 // The write waits 400 ms after the last click or drag, not the first: a
 // second action half-way through the delay starts it again. The second
 // action's time is taken here before it is made, the write's time by the

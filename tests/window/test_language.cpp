@@ -7,8 +7,10 @@
 #endif
 
 #include "WindowFixture.h"
+#include "platform/QtTexts.h"
 #include "platform/Skin.h"
 #include "ui/Aboutprogramm.h"
+#include "ui/Language.h"
 #include "ui/Maker.h"
 
 namespace {
@@ -122,6 +124,53 @@ TEST_F(Languages, SwitchInTheWizardRefreshesStepTexts)
     window->ApplyLanguage(2);
     EXPECT_EQ(window->StatusBar1->PanelText(4), msgVersionNew);
     EXPECT_EQ(window->StatusBar1->PanelText(3), "Logic number 5");
+}
+
+// The top bar's tooltips, the "Adjustment" page and Qt's own dialog texts
+// follow the language shown; the About box keeps its design-time title.
+TEST_F(Languages, TooltipsAdjustmentPageAndQtDialogsFollowTheLanguage)
+{
+    struct Case {
+        int number;
+        QString sound, frameLog;
+        bool qtEnglish;   // Qt's own texts in English
+    };
+    const Case cases[] = {
+        {2, "Alarmton", "Telegrammprotokoll (Strg+L)", false},
+        {3, "Son d'alarme", "Journal des trames (Ctrl+L)", false},
+        {4, "Zvuk poplachu", QString::fromUtf8("Záznam rámců (Ctrl+L)"), false},
+        {0, "Alarm sound", "Frame log (Ctrl+L)", true},
+    };
+    // The "Adjustment" page as btARU leaves it: only its Next button below.
+    window->btNext2Click();
+    window->ShowAlignmentPage();
+    HideAll({window->btBack, window->btNextStep, window->btExit});
+    window->btEndSetting->show();
+    window->WizardStep = 4;
+    ASSERT_TRUE(window->AdjustmentPageShown());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        window->SelectLanguage(c.number, FlagOfLanguage(c.number));
+        ASSERT_EQ(languageNumber, c.number);
+        EXPECT_EQ(window->sbtSound->toolTip(), c.sound);
+        EXPECT_EQ(window->sbtFrameLog->toolTip(), c.frameLog);
+        EXPECT_EQ(window->sbtHistory->toolTip(), msgTipHistory);
+        EXPECT_EQ(window->sbtLang->toolTip(), msgTipLanguage);
+        EXPECT_EQ(window->sbtAboutProgramm->toolTip(), msgTipAbout);
+        EXPECT_EQ(msgAboutTitle, QString::fromUtf8("О программе"));
+        EXPECT_EQ(Caption(window->lbStep), msgStepAlignment);
+        EXPECT_EQ(Caption(window->lbHint), msgHintAlignment + msgHintNext);
+        EXPECT_EQ(window->lbStep->x(), (window->PanelStep->width() - window->lbStep->width()) / 2);
+        // A text of Qt's file dialog, translated by Qt's catalogue of that
+        // language while a file dialog is open, and only then.
+        {
+            const QtTextsScope qtTexts;
+            EXPECT_EQ(qtTexts.Translated(), !c.qtEnglish);
+            const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+            EXPECT_EQ(lookIn == "Look in:", c.qtEnglish) << lookIn.toStdString();
+        }
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+    }
 }
 
 TEST_F(Languages, AMissingFlagChangesNothing)

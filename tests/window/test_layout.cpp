@@ -80,9 +80,11 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                 return;
             const int formW = window->width(), formH = window->height();
             // Sizes of the design that the layout reads but never sets.
-            const int cardW = 321, leftW = 320, stepW = 450, gaugeH = 350, gaugeW = 64;
+            const int cardW = 320, leftW = 320, stepW = 450, gaugeH = 350, gaugeW = 100;
+            // The threshold column's pictures as described: slider and scale marks.
+            const int sliderW = 103, sliderH = 18, markW = 7, markH = 62;
             const int pct100W = W("lbPercent100")->width(), pct10W = W("lbPercent10")->width();
-            const int markW = W("imScale1")->width(), lineW = W("Image2")->width();
+            const int lineW = W("Image2")->width();
             const int thresholdW = W("lbTreshold")->width();
 
             // Columns and margins.
@@ -108,8 +110,17 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
             const int gaugeL = markL + markW + 15;
             const int gaugeT = (columnH + titleH - gaugeH) / 2;
             const int thresholdShift[5] = {0, 0, 5, -75, 0};
-            const int thresholdRight =
+            int thresholdRight =
                 max ? gaugeL + lineW - (language == 2 ? 15 : 20) : Pm(centreW, 870) + thresholdShift[language];
+            {
+                // Its right-aligned text keeps 6 px clear of the gauge: a
+                // caption that would reach nearer goes right by the difference.
+                const CaptionFit fit = FitCaption(W("lbTreshold"));
+                const int textLeftInBox = QFontMetrics(fit.font).boundingRect(fit.area, fit.flags, fit.text).left();
+                const int textLeft = thresholdRight - thresholdW + textLeftInBox;
+                if (textLeft < gaugeL + gaugeW + 6)
+                    thresholdRight += gaugeL + gaugeW + 6 - textLeft;
+            }
             const int lineT = static_cast<int>(gaugeH - gaugeH * 2.2 / 3 + gaugeT);
 
             // Speed card.
@@ -158,7 +169,7 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                 {"lbRxPower", 'T', Pm(cardH, topShare)}, {"btSetupWizard", 'T', Pm(cardH, buttonShare) - 30},
                 {"stLetter", 'T', Pm(cardH, topShare)}, {"stLetter", 'L', 256 - 60},
                 {"lbLetter", 'T', Pm(cardH, topShare) + 7}, {"lbLetter", 'L', letterL[language]},
-                {"lbSpeed", 'T', speedTop}, {"lbSpeed", 'L', Pm(cardW, language == 2 ? 10 : 50)},
+                {"lbSpeed", 'T', speedTop}, {"lbSpeed", 'L', Pm(cardW, language == 2 ? 20 : 50)},
                 {"stSpeed", 'T', speedTop}, {"stSpeed", 'L', speedBoxL},
                 {"lbSpeed3", 'T', speedTop + 7 - (language == 0 ? 5 : 0)},
                 {"lbSpeed3", 'L', speedBoxL + 80 + unitGap[language]},
@@ -176,12 +187,18 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                 {"imScale1", 'T', gaugeT + gaugeH - 77 + 14 - 14},
                 {"lbPercent100", 'T', gaugeT + gaugeH - 17 - 60 - 4 * 70},
                 {"Image2", 'T', lineT}, {"lbTreshold", 'T', lineT - 18 - W("lbTreshold")->height()},
-                {"lbTreshold", 'L', thresholdRight - thresholdW}, {"imSlider", 'L', gaugeL - 3 - 16},
+                {"lbTreshold", 'L', thresholdRight - thresholdW}, {"imSlider", 'L', gaugeL - 3},
+                {"cZone1", 'W', gaugeW}, {"cZone1", 'H', gaugeH}, {"PaintBox1", 'W', gaugeW},
+                {"imSlider", 'W', sliderW}, {"imSlider", 'H', sliderH}, {"imStepSlider", 'W', sliderW},
+                {"imStepSlider", 'H', sliderH}, {"imStepSlider", 'L', (setupW - gaugeW) / 2 - 3},
+                {"cStepZone1", 'W', gaugeW}, {"cStepZone1", 'H', gaugeH},
+                {"imScale1", 'W', markW}, {"imScale5", 'H', markH}, {"imStepScale2", 'W', markW},
+                {"imStepScale4", 'H', markH}, {"sPanel2", 'W', cardW}, {"sPanel14", 'W', cardW},
                 // Wizard and alignment page.
                 {"lbHint", 'T', hintT}, {"btNextStep", 'T', stepButtonT}, {"btBack", 'T', stepButtonT},
                 {"PanelAddress", 'L', (setupW - 320) / 2}, {"PanelAddress", 'T', (columnH - 213) / 2},
                 {"cStepZone1", 'L', (setupW - gaugeW) / 2},
-                {"edStepUst", 'T', figureT}, {"stStepUst", 'L', (setupW - 80) / 2 - 20},
+                {"edStepUst", 'T', figureT}, {"stStepUst", 'L', (setupW - W("stStepUst")->width()) / 2 - 20},
                 {"lb0", 'T', minT}, {"lb0", 'L', (setupW - 482) / 2 + 77},
                 {"imUstScale", 'T', minT - 10 - 24}, {"Image5", 'T', minT - 10 - 24 - 10 - 18},
                 // Search screens.
@@ -200,6 +217,13 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
                     EXPECT_EQ(Coordinate(w, p.what), p.expected) << p.control << " " << p.what;
                 }
             }
+            // The scale's figures carry their dashes.
+            const char* const scaleCaptions[][2] = {
+                {"lbPercent100", "100 - "}, {"lbPercent80", "80 - "}, {"lbPercent20", "20 - "},
+                {"lbPercent10", "10 -"}, {"lbStepPercent100", "100 - "}, {"lbStepPercent10", "10 - "},
+            };
+            for (const auto& c : scaleCaptions)
+                EXPECT_EQ(Caption(W(c[0])), QString::fromUtf8(c[1])) << c[0];
             window.reset();
             sensorRecord.reset();
         }
@@ -307,8 +331,8 @@ TEST_F(Layout, LanguagesWithoutALayoutMoveNothing)
         for (QWidget* w : window->findChildren<QWidget*>())
             if (!aligned.contains(w->objectName()))
                 before.insert(w, w->geometry());
-        EXPECT_EQ(window->sPanel2->geometry(), QRect(695, 46, 321, 454));   // the design place
-        EXPECT_EQ(window->cZone1->geometry(), QRect(116, 66, 64, 350));
+        EXPECT_EQ(window->sPanel2->geometry(), QRect(695, 46, 320, 454));   // the design place
+        EXPECT_EQ(window->cZone1->geometry(), QRect(116, 66, 100, 350));
         window->showMaximized();
         QTest::qWait(20);
         ASSERT_TRUE(window->maximised);
@@ -340,6 +364,36 @@ void ExpectReadable(const QWidget* control, const QWidget* window, const std::st
         const QWidget* parent = w->parentWidget();
         const QRect mapped(control->mapTo(parent, inArea.topLeft()), inArea.size());
         EXPECT_TRUE(parent->rect().contains(mapped)) << name << " cut by " << parent->objectName().toStdString();
+    }
+    // Clear of every other control beside it: the text neither overlaps nor
+    // touches a shown sibling. A sibling that holds the whole control is its
+    // background (the state bar's shape under its text) and is left out.
+    // Nor does it touch the border of the panel or card it stands in.
+    {
+        const QWidget* card = control->parentWidget();
+        if (card != window) {
+            const QRect mapped(control->mapTo(card, inArea.topLeft()), inArea.size());
+            EXPECT_TRUE(card->rect().adjusted(4, 1, -4, -1).contains(mapped))
+                << name << " touches the border of " << card->objectName().toStdString();
+        }
+    }
+    // The lines of one caption stacked in labels of their own are one caption.
+    const QStringList captionLines = {"lbARUValue", "lbARUValue2", "lbARUValue3"};
+    const QWidget* parent = control->parentWidget();
+    const QRect textInParent = QRect(control->mapTo(parent, inArea.topLeft()), inArea.size()).adjusted(-1, -1, 1, 1);
+    for (const QObject* o : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(o);
+        if (!sibling || sibling == control || !sibling->isVisibleTo(window) || sibling->isWindow())
+            continue;
+        if (sibling->geometry().contains(control->geometry()))
+            continue;
+        if (captionLines.contains(control->objectName()) && captionLines.contains(sibling->objectName()))
+            continue;
+        EXPECT_FALSE(textInParent.intersects(sibling->geometry()))
+            << name << " touches " << sibling->objectName().toStdString() << " at "
+            << sibling->geometry().x() << "," << sibling->geometry().y() << " " << sibling->width() << "x"
+            << sibling->height() << "; text " << textInParent.x() << "," << textInParent.y() << " "
+            << textInParent.width() << "x" << textInParent.height();
     }
 }
 
@@ -393,6 +447,14 @@ TEST_F(Layout, EveryVisibleCaptionFitsInEveryTextSetAndSize)
             // The alignment page.
             window->ShowAlignmentPage();
             ExpectAllReadable(window.get(), where + ", alignment page");
+            // The wizard's sensitivity step: its scale beside the step texts.
+            window->PanelUst->hide();
+            for (QWidget* w : {static_cast<QWidget*>(window->cStepZone1), static_cast<QWidget*>(window->imStepSlider),
+                               static_cast<QWidget*>(window->lbStepTres_new), static_cast<QWidget*>(window->imTresStep)})
+                w->show();
+            SetCaption(window->lbStep, msgStepPrefix + "5: " + msgStepSensitivity);
+            SetCaption(window->lbHint, msgHintSensitivity + msgHintBackFinish);
+            ExpectAllReadable(window.get(), where + ", sensitivity step");
             window.reset();
             sensorRecord.reset();
         }
@@ -411,6 +473,15 @@ TEST_F(Layout, WizardCardCaptionsFitInEveryTextSetAndSize)
                 return;
             window->sPanel17->hide();
             window->PanelSetup->show();
+            // Steps 1 to 4 show their card without the sensitivity scale of step 5.
+            for (QWidget* w : window->PanelSetup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->objectName().startsWith("lbStepPercent") || w->objectName().startsWith("imStepScale") ||
+                    w->objectName().startsWith("lbStepTres_new"))
+                    w->hide();
+            for (QWidget* w : {static_cast<QWidget*>(window->cStepZone1), static_cast<QWidget*>(window->imTresStep),
+                               static_cast<QWidget*>(window->StepPaintBox1),
+                               static_cast<QWidget*>(window->imStepSlider)})
+                w->hide();
             QWidget* const cards[] = {window->PanelAddress, window->PanelLetter, window->PanelSpeed,
                                       window->PanelNumberChange};
             for (QWidget* card : cards) {

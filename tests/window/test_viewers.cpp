@@ -261,7 +261,7 @@ TEST_F(Viewers, HistoryHoldsOnePointPerGoodPollWithTheThresholdOfThatMoment)
             replies.push_back(f);
     ASSERT_FALSE(replies.empty());
     replies.erase(replies.begin());
-    const auto& points = window->frmHistory->History().Points();
+    const auto& points = window->HistoryWindow()->History().Points();
     ASSERT_EQ(points.size(), replies.size());
     int lastSignal = 50, levelPolls = 0;
     std::set<int> steps;
@@ -298,7 +298,7 @@ TEST_F(Viewers, WalkWithTwoAlarmsReportsTwoAndItsMarginAndSavesThem)
     AddReceiver(1, 40, 8);   // threshold at signal 93
     WatchSensor(1);
     window->sbtHistoryClick();
-    TfrmHistory& history = *window->frmHistory;
+    TfrmHistory& history = *window->HistoryWindow();   // made at the first good poll, or here
     ASSERT_TRUE(WaitPolls(3));
     const auto walkDone = [&] { return line.Sensor(1)->walkPos < 0; };
 
@@ -404,7 +404,7 @@ TEST_F(Viewers, WindowsSurviveASensorSwitchALanguageChangeAndTheFailureLimit)
     window->btNext2Click();
     window->sbtFrameLogClick();
     window->sbtHistoryClick();
-    TfrmHistory& history = *window->frmHistory;
+    TfrmHistory& history = *window->HistoryWindow();   // made at the first good poll, or here
     ASSERT_TRUE(WaitPolls(4));
     history.StartWalk();
 

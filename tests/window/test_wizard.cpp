@@ -298,7 +298,7 @@ TEST_F(Wizard, AlignmentIsWrittenOnEnteringStepFourOnlyAndLeftForwardOnly)
         int mode;
     } moves[] = {
         {"Next from 3", true, 4, {{1, 0x59, 0x05}}, 1},
-        {"Back from 4: nothing sent, still aligning", false, 3, {}, 1},
+        {"Back from 4: asked, No: nothing sent, still aligning", false, 3, {}, 1},
         {"Next from 3 again", true, 4, {{1, 0x59, 0x05}}, 1},
         {"Next from 4", true, 5, {{1, 0x19, 0x05}}, 0},
         {"Back from 5: alignment again", false, 4, {{1, 0x59, 0x05}}, 1},
@@ -317,7 +317,107 @@ TEST_F(Wizard, AlignmentIsWrittenOnEnteringStepFourOnlyAndLeftForwardOnly)
         EXPECT_EQ(window->btNextStep->text(), m.step == 5 ? "Finish" : "Next");
     }
     EXPECT_EQ(sensorRecord->mode, 1) << "the alignment echo was confirmed";
-    EXPECT_TRUE(fake.boxes.shown.empty());
+    EXPECT_EQ(fake.boxes.Questions(), QStringList{msgAskNormalModeLeave}) << "Back from 4 told the user";
+    EXPECT_TRUE(fake.boxes.Messages().isEmpty());
+}
+
+// The way out of a running wizard, at every step, by Escape or by the Exit
+// button: back to the normal view; with the sensor aligning (step 4) the user
+// is told that it does not guard its zone and chooses whether it returns to
+// normal mode. Back from step 4 asks the same.
+TEST_F(Wizard, CanBeLeftAtEveryStepAndSaysWhenTheSensorIsLeftAligning)
+{
+    AddReceiver(1);
+    FindManually(1);
+    struct Case {
+        int step;
+        bool escape;   // else the Exit button
+        bool yes;
+        bool asked;
+        std::vector<Write> writes;
+        int mode;
+    } cases[] = {
+        {1, true, false, false, {}, 0},
+        {2, false, false, false, {}, 0},
+        {3, true, false, false, {}, 0},
+        {4, true, true, true, {{1, 0x19, 0x05}}, 0},
+        {4, false, false, true, {}, 1},
+        {5, false, false, false, {}, 0},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << (c.escape ? " Escape" : " Exit")
+                                        << (c.yes ? " Yes" : " No"));
+        // The sensor in normal mode at each start.
+        if (sensorRecord->mode != 0) {
+            line.Update(1, [](veltsim::SimSensor& s) { s.mode = 0; });
+            window->AlignmentModeByProgram = false;
+            LetPollsThrough();
+        }
+        Click(first ? window->btSetupWizard3 : window->btSetupWizard);
+        first = false;
+        ASSERT_EQ(window->WizardStep, 1);
+        ASSERT_TRUE(Shown(window->btExit));
+        // Enter is Next.
+        while (window->WizardStep < c.step)
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        ASSERT_EQ(window->WizardStep, c.step);
+        if (c.step == 4)
+            ASSERT_EQ(line.Sensor(1)->mode, 1);
+        LetPollsThrough();
+        fake.boxes.shown.clear();
+        fake.boxes.yesAnswer = c.yes;
+        line.ClearHeard();
+        if (c.escape)
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        else
+            Click(window->btExit);
+        EXPECT_EQ(window->WizardStep, 0);
+        EXPECT_FALSE(Shown(window->PanelStep));
+        EXPECT_TRUE(Shown(window->sPanel3));
+        EXPECT_TRUE(Shown(window->sPanel2));
+        EXPECT_EQ(fake.boxes.Questions(), c.asked ? QStringList{msgAskNormalModeLeave} : QStringList{});
+        EXPECT_EQ(WritesSinceClear(), c.writes);
+        EXPECT_EQ(line.Sensor(1)->mode, c.mode);
+        EXPECT_TRUE(window->isVisible()) << "the window stays";
+    }
+    // Back from step 4 asks too; Yes returns the sensor before step 3 opens.
+    line.Update(1, [](veltsim::SimSensor& s) { s.mode = 0; });
+    LetPollsThrough();
+    Click(window->btSetupWizard);
+    for (int i = 0; i < 3; ++i)
+        Click(window->btNextStep);
+    ASSERT_EQ(line.Sensor(1)->mode, 1);
+    LetPollsThrough();
+    fake.boxes.shown.clear();
+    fake.boxes.yesAnswer = true;
+    line.ClearHeard();
+    Click(window->btBack);
+    EXPECT_EQ(window->WizardStep, 3);
+    EXPECT_EQ(fake.boxes.Questions(), QStringList{msgAskNormalModeLeave});
+    EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x19, 0x05}}));
+    EXPECT_EQ(line.Sensor(1)->mode, 0);
+}
+
+// Enter and Escape on the "Adjustment" page both lead off it through its one
+// button, which returns the sensor to normal mode.
+TEST_F(Wizard, AdjustmentPageTakesEnterAndEscape)
+{
+    AddReceiver(1);
+    FindManually(1);
+    window->btNext2Click();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        Click(window->btARU);
+        ASSERT_EQ(line.Sensor(1)->mode, 1);
+        ASSERT_TRUE(window->AdjustmentPageShown());
+        line.ClearHeard();
+        QTest::keyClick(window.get(), key);
+        EXPECT_FALSE(Shown(window->PanelUst));
+        EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x19, 0x05}}));
+        EXPECT_EQ(line.Sensor(1)->mode, 0);
+        LetPollsThrough();
+    }
 }
 
 TEST_F(Wizard, FromTheNormalViewTheAlignmentPollEndsTheRunWithTheEndButton)
@@ -593,6 +693,23 @@ TEST_F(Wizard, SilentSensorGivesOneMessageAndTheStepOpens)
     EXPECT_TRUE(Shown(window->PanelUst));
     EXPECT_EQ(StepCaption(), "Step 4: Adjustment of the sensor.");
     EXPECT_EQ(sensorRecord->mode, 0) << "nothing confirmed";
+}
+
+// A model without a defined letter byte: the wizard's writes into and out
+// of alignment send nothing and each tells the user, as every writer does.
+TEST_F(Wizard, ModelWithoutLetterByteIsToldAtTheAlignmentStepBothWays)
+{
+    AddReceiver(1, 22);
+    FindManually(1);
+    Click(window->btSetupWizard3);
+    fake.boxes.shown.clear();
+    line.ClearHeard();
+    for (int i = 0; i < 4; ++i)
+        Click(window->btNextStep);
+    EXPECT_EQ(window->WizardStep, 5);
+    EXPECT_EQ(fake.boxes.Messages(), QStringList({msgSettingsNotChangeable, msgSettingsNotChangeable}))
+        << "into alignment (3 to 4) and out of it (4 to 5)";
+    EXPECT_TRUE(WritesSinceClear().empty());
 }
 
 TEST_F(Wizard, SetNumberCardGives12AndThen0)

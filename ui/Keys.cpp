@@ -1,0 +1,55 @@
+// The window's keys beyond the controls' own: the threshold scale's keys
+// when one of its click areas has the focus, and Enter (the way on) and
+// Escape (the way out) on the alignment page and in the wizard.
+#include <QKeyEvent>
+
+#include "app/Mainform.h"
+
+void TfrmMain::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    QWidget* focus = focusWidget();
+    if ((focus == PaintBox1 || focus == StepPaintBox1) &&
+        (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+        ThresholdKey(key);
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)
+        if (WizardKey(key))
+            return;
+    QWidget::keyPressEvent(event);
+}
+
+bool TfrmMain::WizardKey(int key)
+{
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool escape = key == Qt::Key_Escape;
+    if (!enter && !escape)
+        return false;
+    // The "Adjustment" page: its one button is the way on and the way out.
+    if (AdjustmentPageShown()) {
+        btEndSettingClick();
+        return true;
+    }
+    if (WizardStep < 1 || WizardStep > 5 || !PanelStep->isVisibleTo(this))
+        return false;
+    if (escape) {
+        LeaveWizard();
+        return true;
+    }
+    if (btNextStep->isVisibleTo(this) && btNextStep->isEnabled()) {
+        btNextStepClick();
+        return true;
+    }
+    return false;
+}
+
+void TfrmMain::ArrangeTabOrder()
+{
+    // The wizard's buttons left to right, then its cards and the scale; the
+    // alignment page's tone switch after its one button.
+    setTabOrder(btExit, btBack);
+    setTabOrder(btBack, btNextStep);
+    setTabOrder(btNextStep, btEndSetting);
+    setTabOrder(btEndSetting, cbAlignTone);
+}
