@@ -139,6 +139,7 @@ void TfrmMain::ApplyLanguage(int language)
     sbtAboutProgramm->setToolTip(msgTipAbout);
     sbtFrameLog->setToolTip(msgTipFrameLog);
     sbtHistory->setToolTip(msgTipHistory);
+    sbtOverview->setToolTip(msgOverviewTitle + QStringLiteral(" (Ctrl+O)"));
     RefreshAlignToneTexts();
 
     // The "Adjustment" page (alignment without the wizard's Back and Next)

@@ -157,6 +157,8 @@ TEST_F(Languages, TooltipsAdjustmentPageAndQtDialogsFollowTheLanguage)
         EXPECT_EQ(window->sbtHistory->toolTip(), msgTipHistory);
         EXPECT_EQ(window->sbtLang->toolTip(), msgTipLanguage);
         EXPECT_EQ(window->sbtAboutProgramm->toolTip(), msgTipAbout);
+        EXPECT_TRUE(window->sbtOverview->toolTip().startsWith(msgOverviewTitle));
+        EXPECT_FALSE(window->sbtOverview->toolTip().contains(QString::fromUtf8("Обзор")));
         EXPECT_EQ(msgAboutTitle, QString::fromUtf8("О программе"));
         EXPECT_EQ(Caption(window->lbStep), msgStepAlignment);
         EXPECT_EQ(Caption(window->lbHint), msgHintAlignment + msgHintNext);
