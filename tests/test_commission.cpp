@@ -1212,7 +1212,6 @@ TEST_F(Commission, WatchAllPollsEverySensorOfTheLineInTurn)
     EXPECT_EQ(summary[3], "sensor 1: exchanges=" + std::to_string(count["1"]) + " failures=0 alarms=0");
 }
 
-class SearchProgress : public SimLineFixture {};
 
 TEST_F(SearchProgress, ShownOnStandardErrorOnlyWhenItIsATerminal)
 {
