@@ -8,18 +8,20 @@
 #include <array>
 #include <memory>
 
+#include "app/FormPort.h"
 #include "link/Dev.h"
 #include "monitor/Testthread.h"
 #include "platform/Controls.h"
 #include "ui/ControlList.h"
 
 class AlignToneFollower;
+class ThresholdScalePart;
 class TfrmFrameLog;
 class TfrmHistory;
 class TfrmOverview;
 enum class WriteOutcome;   // adjust/SettingsWrite.h
 
-class TfrmMain : public QWidget, public StatusPanels, public PollView {
+class TfrmMain : public QWidget, public StatusPanels, public PollView, public FormPort {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -56,7 +58,6 @@ public:
     bool WizardRunning = false;
     bool SpeedShown = false;
     bool LetterShown = false;
-    bool SliderSynced = false;
     int WizardStep = 0;
     bool SetNumberVariant = false;
     bool SoundOn = false;            // the alarm sound is switched on
@@ -158,46 +159,21 @@ public:
     void StopAlignTone();
 
     // ---- parameter adjustment (adjust/) ----
-    // Threshold scale: both copies, window thread only.
-    bool DragActive = false;       // the normal-view slider is being dragged
-    int DragStartY = 0;            // press that started it, in the pressed control's coordinates
-    bool StepDragActive = false;   // the same for the wizard's slider
-    int StepDragStartY = 0;
-    int ClickY = 0;                // last press in PaintBox1, in its own coordinates
-    int StepClickY = 0;            // last press in StepPaintBox1
-    int PendingStep = 0;           // the step the click write sends
-    bool DragFromWizard = false;   // the drag write reads the wizard's slider
+    // The threshold scale of the normal view and its twin in the wizard.
+    ThresholdScalePart* threshold = nullptr;   // a child of the form
+    // Makes the features' objects and connects the settings buttons.
     void ConnectAdjustHandlers();
-    void imSliderMouseDown(int y);   // imSlider and imScale1..5
-    void imSliderMouseMove(int y);
-    void imSliderMouseUp();
-    void imStepSliderMouseDown(int y);   // imStepSlider and imStepScale1..5
-    void imStepSliderMouseMove(int y);
-    void imStepSliderMouseUp();
-    void PaintBox1MouseDown(int y);
-    void PaintBox1Click();
-    void StepPaintBox1MouseDown(int y);
-    void StepPaintBox1Click();
-    void Timer_EditTresTimer();
-    void Timer_TresbyClickTimer();
-    // Keys on a focused threshold scale (adjust/ThresholdKeys.cpp): Up and
-    // Down move the slider one step, Page Up and Page Down to the ends; the
-    // step reached is written once, 400 ms after the last key (the click
-    // write's timer and PendingStep). While such a write is pending, the
-    // next key counts from PendingStep rather than from the sensor's step.
-    bool KeyStepPending = false;
-    void ThresholdKey(int key);
-    // Writes the step; when confirmed clears SliderSynced and holds 100 ms.
-    void WriteThresholdStep(int step);
-    // Lets a poll that read the sensor before a write finish its hand-over
-    // (the worker paused between two polls and resumed at once).
-    void LetStalePollPass();
+    // FormPort.
+    VELTDORSA1& ShownRecord() override;
+    void LetStalePollPass() override;
     // Shows what a settings write needs shown: "Connection failed." after two
     // failures, the no-letter-byte message for models that cannot be
     // changed, and for an unconfirmed write a note in the status bar's
     // message panel (panel 4; a later confirmed write gives the panel back
     // to the update news). True when confirmed.
-    bool ReportWrite(WriteOutcome outcome);
+    bool ReportWrite(WriteOutcome outcome) override;
+    QWidget* DialogParent() override { return this; }
+    FormEvents& Events() override;
     // Speed, letter and the transmitter's letter.
     void btSpeedClick();
     void btLiteraClick();
@@ -285,6 +261,7 @@ private:
     void ConnectHandlers();
     void AlignControls();
     QTimer* MakeTimer(const char* name, int interval);
+    FormEvents* events_ = nullptr;
 };
 
 // The sensor record, made by FormCreate.

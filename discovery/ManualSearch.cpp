@@ -3,6 +3,7 @@
 #include <QRegularExpressionValidator>
 #include <QThread>
 
+#include "adjust/ThresholdPart.h"
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "discovery/PortAdvice.h"
@@ -214,7 +215,7 @@ void TfrmMain::SelectSensor()
     SetCaption(stLetter, QString::number(r.letter + 1));
     cbSpeed->setCurrentIndex(r.speed >= 0 && r.speed <= 2 ? r.speed : -1);
     SetCaption(stAddr, QString::number(r.address));
-    SliderSynced = false;
+    threshold->ResyncSliders();
 }
 
 // One sensor: no choice to make; several: the list is offered.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "adjust/ThresholdPart.h"
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "monitor/Historyform.h"
@@ -71,13 +72,7 @@ void TfrmMain::ShowPollResult()
         SetCaption(stLetter, QString::number(r.letter + 1));
         LetterShown = true;
     }
-    if (!SliderSynced) {
-        imSlider->move(imSlider->x(), SliderTopForStep(r.thresholdStep, cZone1->y(), cZone1->height(),
-                                                       imSlider->height()));
-        imStepSlider->move(imStepSlider->x(), SliderTopForStep(r.thresholdStep, cStepZone1->y(),
-                                                               cStepZone1->height(), imStepSlider->height()));
-        SliderSynced = true;
-    }
+    threshold->FollowSensorStep(r.thresholdStep);
     const int progress = GaugeProgress(r.thresholdStep, r.signalValue);
     cZone1->SetProgress(progress);
     cStepZone1->SetProgress(progress);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QHash>
 
+#include "adjust/ThresholdPart.h"
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "monitor/Levels.h"
@@ -381,7 +382,8 @@ void TfrmMain::FormResize()
     cbAddress->clearFocus();
     cbStepAddress->clearFocus();
     maximised = isMaximized();
-    SliderSynced = false;
+    if (threshold)
+        threshold->ResyncSliders();
     ApplyLayout(languageNumber);
 }
 

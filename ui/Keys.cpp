@@ -3,17 +3,15 @@
 // Escape (the way out) on the alignment page and in the wizard.
 #include <QKeyEvent>
 
+#include "adjust/ThresholdPart.h"
 #include "app/Mainform.h"
 
 void TfrmMain::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     QWidget* focus = focusWidget();
-    if ((focus == PaintBox1 || focus == StepPaintBox1) &&
-        (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
-        ThresholdKey(key);
+    if (threshold->ThresholdKey(focus, key))
         return;
-    }
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)
         if (WizardKey(key))
             return;

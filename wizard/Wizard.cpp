@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "adjust/SettingsWrite.h"
+#include "adjust/ThresholdPart.h"
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "monitor/Levels.h"
@@ -277,7 +278,7 @@ void TfrmMain::btNextStepClick()
         PanelUst->hide();
         ShowCaption(*this, 5);
         ShowHint(*this, 5);
-        SliderSynced = false;
+        threshold->ResyncSliders();
         // Normal mode again; the next poll shows what the sensor holds.
         VELTDORSA1& r = *sensorRecord;
         if (const auto b1 = SettingsByteB(r.typeCode, r.letter)) {
@@ -467,7 +468,8 @@ void TfrmMain::LeaveWizard()
     ShowScale(*this, false);
     NormalViewShown = true;
     // The figures and sliders of the normal view follow the next poll.
-    SpeedShown = LetterShown = SliderSynced = false;
+    SpeedShown = LetterShown = false;
+    threshold->ResyncSliders();
     WizardStep = 0;
     CentreStatusText();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "../platform/FakeDialogs.h"
+#include "adjust/ThresholdPart.h"
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "ui/Texts.h"

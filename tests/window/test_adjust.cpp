@@ -92,7 +92,7 @@ protected:
         if (sensorRecord->typeCode == TransmitterTypeCode)
             return;
         window->btNext2Click();
-        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
     }
 
     // The frames other than the poll worker's queries, from the last clear.
@@ -188,7 +188,7 @@ TEST_F(Adjust, ReleasePlaceGivesTheStep)
         // the next poll places the slider on the step (the write has
         // cleared the flag by the time its frame is seen here, since the
         // handler runs on this thread); wait for that before the next drag
-        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
         EXPECT_EQ(window->imSlider->y(), SliderPlace(c.step));
         previous = c.step;
     }
@@ -229,7 +229,7 @@ TEST_F(Adjust, WizardScaleMarkDragsTheWizardSlider)
     Drag(window->imStepScale3, gaugeTop + 12 * 22 + 3 - before);
     EXPECT_EQ(window->imStepScale3->pos(), mark);
     EXPECT_EQ(slider->y(), gaugeTop + 12 * 22 + 3);
-    EXPECT_TRUE(window->DragFromWizard);
+    EXPECT_TRUE(window->threshold->DragFromWizard());
     ASSERT_TRUE(WaitForWrites(1));
     EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x1C, 0x02, 0, 0})});
     EXPECT_TRUE(WaitFor([&] { return window->imSlider->y() == SliderPlace(12); }));
@@ -301,7 +301,7 @@ TEST_F(Adjust, ScaleKeysMoveTheSliderAndWriteTheStepReachedOnce)
         const size_t heard = line.Heard().size();
         ASSERT_TRUE(WaitFor([&] { return line.Heard().size() >= heard + 2 && !window->Timer_TresbyClick->isActive(); }));
         EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, static_cast<uint8_t>(0x10 | b.step), 0x02, 0, 0})});
-        ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == b.step && window->SliderSynced; }));
+        ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == b.step && window->threshold->SliderSynced(); }));
         EXPECT_EQ(window->imSlider->y(), SliderPlace(b.step));
     }
 }
@@ -342,7 +342,7 @@ TEST_F(Adjust, TheWriteDelayRunsFromTheLastClickOrDrag)
                 c.act();
             } else {
                 ASSERT_TRUE(WaitForWrites(1));
-                ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+                ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
             }
         }
         ASSERT_TRUE(second) << "the delay always ended before the second action";
@@ -408,7 +408,7 @@ TEST_F(Adjust, UnconfirmedThresholdChangesNothing)
     ASSERT_TRUE(WaitFor([&] { return window->pollWorker->PollCount > polls + 3; }));
     EXPECT_EQ(sensorRecord->thresholdStep, 4);
     EXPECT_EQ(window->imSlider->y(), dragged);
-    EXPECT_TRUE(window->SliderSynced);
+    EXPECT_TRUE(window->threshold->SliderSynced());
     EXPECT_TRUE(fake.boxes.shown.empty());
 }
 
@@ -704,7 +704,7 @@ protected:
     // each click above the step back.
     void ExpectClicksBelowAndAboveTheSlider(TImage* slider, TPaintBox* box)
     {
-        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
         const int step = sensorRecord->thresholdStep;
         const struct {
             const char* where;
@@ -718,7 +718,7 @@ protected:
         };
         for (const auto& c : clicks) {
             SCOPED_TRACE(c.where);
-            ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+            ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
             const int y = YIn(box, slider, c.y);
             ASSERT_GE(y, 0);
             ASSERT_LT(y, box->height());
@@ -726,7 +726,7 @@ protected:
             Click(box, y);
             ASSERT_TRUE(WaitForWrites(1));
             EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, static_cast<uint8_t>(0x10 | c.sent), 0x02, 0, 0})});
-            ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == c.sent && window->SliderSynced; }));
+            ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == c.sent && window->threshold->SliderSynced(); }));
         }
     }
 
@@ -738,7 +738,7 @@ protected:
             window->showNormal();
         ASSERT_TRUE(WaitFor([&] { return window->maximised == on; }));
         // the layout changed: the next poll puts the sliders on their places again
-        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
     }
 };
 
@@ -924,7 +924,7 @@ TEST_F(Adjust, BusyCursorShowsDuringEveryExchangeOfTheWindowThread)
          }},
         {"threshold click", [&] {
              window->btNext2Click();
-             ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+             ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
              Click(window->PaintBox1, window->PaintBox1->height() - 2);
              ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == 5; }));
          }},
@@ -1015,7 +1015,7 @@ TEST_F(Adjust, UnconfirmedWriteIsToldInTheStatusBarInEveryLanguage)
         ASSERT_TRUE(WaitFor([&] { return sensorRecord->thresholdStep == step + 1; }));
         EXPECT_EQ(window->StatusBar1->PanelText(4), languageNews);
         ++step;
-        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
     }
     window->ApplyLanguage(0);
     EXPECT_EQ(window->StatusBar1->PanelText(4), news);

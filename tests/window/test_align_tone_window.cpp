@@ -70,7 +70,7 @@ protected:
         window->btStartClick();
         ASSERT_TRUE(sensorFound);
         window->btNext2Click();
-        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
     }
 
     void SetLevel(int level)

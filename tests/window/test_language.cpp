@@ -266,18 +266,18 @@ TEST_F(Languages, HoverLookComesAndGoes)
 
 TEST_F(Languages, MaximisingSetsTheFlagAndAsksForTheSlidersAgain)
 {
-    window->SliderSynced = true;
+    window->threshold->FollowSensorStep(0);
     window->showMaximized();
     QTest::qWait(50);
     EXPECT_TRUE(window->maximised);
-    EXPECT_FALSE(window->SliderSynced);
+    EXPECT_FALSE(window->threshold->SliderSynced());
     EXPECT_NE(window->size(), QSize(DesignClientWidth, DesignClientHeight));   // the screen's size
     EXPECT_EQ(window->StatusBar1->width(), window->width());
-    window->SliderSynced = true;
+    window->threshold->FollowSensorStep(0);
     window->showNormal();
     QTest::qWait(50);
     EXPECT_FALSE(window->maximised);
-    EXPECT_FALSE(window->SliderSynced);
+    EXPECT_FALSE(window->threshold->SliderSynced());
     EXPECT_EQ(window->size(), QSize(DesignClientWidth, DesignClientHeight));
 }
 

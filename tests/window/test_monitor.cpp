@@ -264,7 +264,7 @@ TEST_F(Monitor, AReplyIsShownOnlyForTheSensorItCameFrom)
     window->TimerSearchTimer();
     window->btNext2Click();
     const auto sliderAt = [&](int step) { return window->imSlider->y() == window->cZone1->y() + 13 + 22 * step; };
-    ASSERT_TRUE(WaitFor([&] { return window->SliderSynced && sliderAt(2); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced() && sliderAt(2); }, 3000));
 
     // Sensor 3 answers late: hold one of its polls on the line, then choose 17.
     line.Update(3, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 200; });
@@ -292,7 +292,7 @@ TEST_F(Monitor, AReplyIsShownOnlyForTheSensorItCameFrom)
     EXPECT_EQ(statusAskedOf(3), 1);
     EXPECT_EQ(sensorRecord->thresholdStep, 12);
     EXPECT_EQ(sensorRecord->letter, 6);
-    EXPECT_TRUE(window->SliderSynced);
+    EXPECT_TRUE(window->threshold->SliderSynced());
     EXPECT_TRUE(sliderAt(12)) << "slider at " << window->imSlider->y() - window->cZone1->y();
     EXPECT_EQ(window->imStepSlider->y(), window->cStepZone1->y() + 13 + 22 * 12);
     EXPECT_EQ(Caption(window->stLetter), "7");
@@ -761,7 +761,8 @@ TEST_F(Indication, FiguresSlidersAndGauges)
     EXPECT_EQ(Caption(window->stLetter), "4");
     EXPECT_EQ(window->imSlider->y(), window->cZone1->y() + 321);
     EXPECT_EQ(window->stARUValue->Color(), clRed);
-    window->SpeedShown = window->LetterShown = window->SliderSynced = false;
+    window->SpeedShown = window->LetterShown = false;
+    window->threshold->ResyncSliders();
     Poll([](VELTDORSA1& r) { r.speed = 3; });
     EXPECT_EQ(Caption(window->stSpeed), "0.1..4");   // speed 3: left as it was
     EXPECT_TRUE(window->SpeedShown);

@@ -1,0 +1,85 @@
+// The form's side of its features: it makes them with the controls they
+// show, and serves the narrow interface they get (the record of the sensor
+// shown, a pause of the poll worker between two polls, the report of a write).
+#include <QAbstractButton>
+
+#include "adjust/SettingsWrite.h"
+#include "adjust/ThresholdPart.h"
+#include "app/Mainform.h"
+#include "platform/Dialogs.h"
+#include "ui/Texts.h"
+
+void TfrmMain::ConnectAdjustHandlers()
+{
+    threshold = new ThresholdScalePart(
+        *this, ThresholdCopy{cZone1, imSlider, {imScale1, imScale2, imScale3, imScale4, imScale5}, PaintBox1},
+        ThresholdCopy{cStepZone1,
+                      imStepSlider,
+                      {imStepScale1, imStepScale2, imStepScale3, imStepScale4, imStepScale5},
+                      StepPaintBox1},
+        ThresholdTimers{Timer_EditTres, Timer_TresbyClick}, this);
+
+    connect(Timer_Letter, &QTimer::timeout, this, [this] { Timer_LetterTimer(); });
+    connect(btSpeed, &QAbstractButton::clicked, this, [this] { btSpeedClick(); });
+    connect(btLitera, &QAbstractButton::clicked, this, [this] { btLiteraClick(); });
+    connect(btChangeAddr, &QAbstractButton::clicked, this, [this] { btChangeAddrClick(); });
+}
+
+FormEvents& TfrmMain::Events()
+{
+    if (!events_)
+        events_ = new FormEvents(this);
+    return *events_;
+}
+
+VELTDORSA1& TfrmMain::ShownRecord()
+{
+    return *sensorRecord;
+}
+
+void TfrmMain::LetStalePollPass()
+{
+    // A poll whose status was read before the write may still wait for its
+    // hand-over; shown after the write it would put the sliders back on the
+    // old step and mark them placed. Pause serves that hand-over and returns
+    // with the worker between two polls, so every poll after Resume reads
+    // the sensor after the write.
+    // A worker that someone else paused has no poll under way, and stays paused.
+    if (!pollWorker || !pollWorker->Started() || pollWorker->PauseRequested())
+        return;
+    pollWorker->Pause();
+    pollWorker->Resume();
+}
+
+bool TfrmMain::ReportWrite(WriteOutcome outcome)
+{
+    switch (outcome) {
+    case WriteOutcome::Confirmed: {
+        // A poll whose status was read before the write may still wait for
+        // its hand-over, and would put the old settings back into the record
+        // (and a later write would send them to the sensor again): let it
+        // pass, then keep what the sensor confirmed.
+        VELTDORSA1& r = *sensorRecord;
+        const int32_t mode = r.mode.load();
+        const int32_t speed = r.speed;
+        const uint8_t step = r.thresholdStep;
+        const int32_t letter = r.letter;
+        LetStalePollPass();
+        r.mode = mode;
+        r.speed = speed;
+        r.thresholdStep = step;
+        r.letter = letter;
+        // A change taken after one that was not: the panel has its own news again.
+        if (StatusBar1->PanelText(4) == msgWriteNotConfirmed)
+            StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
+        return true;
+    }
+    case WriteOutcome::NotConfirmed:
+        // The figure keeps its value; the user learns why, without a box to close.
+        StatusBar1->SetPanelText(4, msgWriteNotConfirmed);
+        return false;
+    case WriteOutcome::Failed: messageBoxes().ShowMessage(this, msgConnectionFailed); return false;
+    case WriteOutcome::NoLetterByte: messageBoxes().ShowMessage(this, msgSettingsNotChangeable); return false;
+    }
+    return false;
+}
