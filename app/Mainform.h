@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "app/FormPort.h"
+#include "app/MainControls.h"
+#include "app/ViewState.h"
 #include "link/Dev.h"
 #include "monitor/Testthread.h"
-#include "platform/Controls.h"
-#include "ui/ControlList.h"
 
 class AlignToneFollower;
 class ThresholdScalePart;
@@ -21,49 +21,16 @@ class TfrmHistory;
 class TfrmOverview;
 enum class WriteOutcome;   // adjust/SettingsWrite.h
 
-class TfrmMain : public QWidget, public StatusPanels, public PollView, public FormPort {
+class TfrmMain : public QWidget,
+                 public MainControls,
+                 public ViewState,
+                 public StatusPanels,
+                 public PollView,
+                 public FormPort {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
-
-    // ---- controls (ui/ControlList.h) ----
-#define VELT_DECLARE_CONTROL(Kind, name, parent, l, t, w, h, visible, caption) Kind* name = nullptr;
-    VELT_MAIN_CONTROLS(VELT_DECLARE_CONTROL)
-#undef VELT_DECLARE_CONTROL
-    // The 80 level bars of the alignment page: shUst[0] is shUst1.
-    std::array<TShape*, 80> shUst{};
-
-    // ---- timers (stopped until their owner starts them) ----
-    QTimer* TimerSearch = nullptr;
-    QTimer* Timer4 = nullptr;
-    QTimer* Timer_EditTres = nullptr;
-    QTimer* Timer_TresbyClick = nullptr;
-    QTimer* Timer_Letter = nullptr;
-    QTimer* TimerUpgrade = nullptr;
-    QTimer* TimerNewSearch = nullptr;
-    QTimer* Timer_ReqID = nullptr;
-    QTimer* Timer_Ust = nullptr;
-    QTimer* Timer_RxPower = nullptr;
-    QTimer* Timer_Tres = nullptr;
-    QTimer* Timer_EditTresStep = nullptr;
-
-    // ---- window state ----
-    bool maximised = false;          // the window is maximised
-    bool languagePanelOpen = false;  // mirrors sPanel13's visibility
-    bool updateAvailable = false;    // the update check found a newer version
-    bool MainViewEntered = false;    // the user has left the search screens
-    bool NormalViewShown = false;
-    bool AlignmentViewShown = false;
-    bool WizardRunning = false;
-    bool SpeedShown = false;
-    bool LetterShown = false;
-    int WizardStep = 0;
-    bool SetNumberVariant = false;
-    bool SoundOn = false;            // the alarm sound is switched on
-    bool SoundReady = true;          // the alarm sound may start again
-    int terminateRequests = 0;       // times the program was asked to end (after a fatal line error)
-    bool closeRequested = false;     // the window was closed (a running search ends at its next address)
 
     // The poll worker, created suspended with the window.
     std::unique_ptr<TReqInfoThread> pollWorker;
