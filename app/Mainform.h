@@ -174,7 +174,6 @@ public:
     TfrmOverview* frmOverview = nullptr;
     TfrmOverview* OverviewWindow();
     void CreateOverview();
-    void ApplyOverviewTexts();
     void sbtOverviewClick();   // also Ctrl+O
 
     // ---- setup wizard and its step cards (wizard/) ----

@@ -35,6 +35,7 @@ private:
 void TfrmMain::CreateAlignTone()
 {
     alignTone = std::make_unique<AlignToneFollower>();
+    connect(&Events(), &FormEvents::languageChanged, this, [this] { RefreshAlignToneTexts(); });
     AlignToneOn = settingsFile().ReadInteger(kToneSection, kToneKey, 0) != 0;
 
     // The switch stands in the page's top left corner, above the lowest bars.

@@ -71,6 +71,7 @@ TfrmOverview* TfrmMain::OverviewWindow()
 {
     if (!frmOverview) {
         frmOverview = new TfrmOverview(std::make_unique<MainOverviewHost>(this), this);
+        connect(&Events(), &FormEvents::languageChanged, frmOverview, [o = frmOverview] { o->ApplyTexts(); });
         AddViewerKeys(frmOverview);
     }
     return frmOverview;
@@ -86,12 +87,6 @@ void TfrmMain::CreateOverview()
             overview->show();
             overview->setAttribute(Qt::WA_ShowWithoutActivating, false);
         });
-}
-
-void TfrmMain::ApplyOverviewTexts()
-{
-    if (frmOverview)   // an overview made later takes the texts then
-        frmOverview->ApplyTexts();
 }
 
 void TfrmMain::sbtOverviewClick()

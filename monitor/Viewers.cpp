@@ -33,6 +33,7 @@ void TfrmMain::AddViewerKeys(QWidget* owner)
 void TfrmMain::CreateViewers()
 {
     frmFrameLog = new TfrmFrameLog(comPort, this);
+    connect(&Events(), &FormEvents::languageChanged, frmFrameLog, [log = frmFrameLog] { log->ApplyTexts(); });
     connect(sbtFrameLog, &QAbstractButton::clicked, this, [this] { sbtFrameLogClick(); });
     connect(sbtHistory, &QAbstractButton::clicked, this, [this] { sbtHistoryClick(); });
     // The keys work in the main window and in both tool windows.
@@ -60,6 +61,7 @@ TfrmHistory* TfrmMain::HistoryWindow()
 {
     if (!frmHistory) {
         frmHistory = new TfrmHistory(this);
+        connect(&Events(), &FormEvents::languageChanged, frmHistory, [h = frmHistory] { h->ApplyTexts(); });
         AddViewerKeys(frmHistory);
     }
     return frmHistory;

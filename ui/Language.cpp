@@ -124,23 +124,21 @@ void TfrmMain::ApplyLanguage(int language)
     frameTexts().settingsReply = msgFrameSettingsReply.toStdString();
     frameTexts().lineReply = msgFrameLineReply.toStdString();
     frameTexts().reply = msgFrameReply.toStdString();
-    frmFrameLog->ApplyTexts();
-    if (frmHistory)   // a history made later takes the texts then
-        frmHistory->ApplyTexts();
-    ApplyOverviewTexts();
+    // The tool windows and the alignment tone's switch follow by the signal;
+    // a tool window made later takes the texts then.
+    emit Events().languageChanged(language);
 
     StatusBar1->SetPanelText(5, msgBrand);
     StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);
     // Qt's own dialogs (the file dialogs of the history and the frame log).
     SetQtTextsLocale(QtLocaleOfTextSet(set));
-    // The top bar's tooltips and the alignment tone's switch.
+    // The top bar's tooltips.
     sbtSound->setToolTip(msgTipSound);
     sbtLang->setToolTip(msgTipLanguage);
     sbtAboutProgramm->setToolTip(msgTipAbout);
     sbtFrameLog->setToolTip(msgTipFrameLog);
     sbtHistory->setToolTip(msgTipHistory);
     sbtOverview->setToolTip(msgOverviewTitle + QStringLiteral(" (Ctrl+O)"));
-    RefreshAlignToneTexts();
 
     // The "Adjustment" page (alignment without the wizard's Back and Next)
     // keeps its own title and hint.
