@@ -2,7 +2,7 @@
 //
 // A settings write is one WriteSettings request (sub-code 3) that carries the
 // sensor's whole status byte A (mode, speed range, threshold step) and its
-// letter byte B, built from the record with one field replaced. The sensor
+// letter byte B, built from the record with the changed fields replaced. The sensor
 // echoes the bytes it now holds; only an echoed value is stored in the
 // record. The address of a sensor is changed with LineCommand requests.
 //
