@@ -13,10 +13,6 @@
 
 using namespace adjust_detail;
 
-bool AddressChosen = false;
-int ChosenAddress = 255;
-bool AddressConfirmed = false;
-
 namespace {
 
 // List items are two blanks followed by the address in decimal.
@@ -45,7 +41,7 @@ void SelectItem(QComboBox* list, int n)
 
 } // namespace
 
-TfrmNewAddr::TfrmNewAddr(TfrmMain* main) : QDialog(main), main_(main)
+TfrmNewAddr::TfrmNewAddr(QWidget* parent) : QDialog(parent)
 {
     sPanel1 = PrepareDialog(this, "frmNewAddr", 339, 245);
     setWindowTitle(QString::fromUtf8("Логический номер"));
@@ -65,15 +61,13 @@ TfrmNewAddr::TfrmNewAddr(TfrmMain* main) : QDialog(main), main_(main)
 
 void TfrmNewAddr::FormCreate()
 {
-    AddressConfirmed = false;
     for (int n = 0; n < 32; ++n)
         rb[static_cast<size_t>(n)]->setEnabled(!occupied[n]);
 }
 
 void TfrmNewAddr::ResetAddressChoice()
 {
-    AddressChosen = false;
-    ChosenAddress = 255;
+    chosen_.reset();
 }
 
 void TfrmNewAddr::SetTexts(const QString& caption, const QString& prompt)
@@ -85,31 +79,11 @@ void TfrmNewAddr::SetTexts(const QString& caption, const QString& prompt)
 
 void TfrmNewAddr::rbClick(int n)
 {
-    AddressChosen = true;
-    ChosenAddress = n;
+    chosen_ = n;
 }
 
 void TfrmNewAddr::btOKClick()
 {
-    if (AddressChosen) {
-        BusyCursor busy;
-        VELTDORSA1& r = *sensorRecord;
-        const int old = r.address;
-        const int n = ChosenAddress;
-        if (n > 0) {
-            if (SetLineAddress(r, static_cast<uint8_t>(n))) {
-                main_->ApplyNewAddress(old, n, true);
-                AddressConfirmed = true;
-            }
-        } else if (n == 0) {
-            // A sensor reset to 0 may answer no more at its old address: the
-            // change counts whatever the sensor said.
-            ResetLineAddress(r);
-            main_->ApplyNewAddress(old, 0, false);
-            AddressConfirmed = true;
-        }
-        AddressChosen = false;
-    }
     accept();
 }
 
@@ -143,13 +117,32 @@ void TfrmMain::SortAddressList()
         cbAddress->addItem(AddressItem(n));
 }
 
-bool TfrmMain::RunAddressDialog()
+std::optional<int> TfrmMain::RunAddressDialog()
 {
     TfrmNewAddr dialog(this);
     dialog.SetTexts(msgLogicNumberPrefix, msgSelectNumber);
     dialog.ResetAddressChoice();
-    dialog.exec();
-    return AddressConfirmed;
+    // Escape, the close button, or "OK" without a number: nothing is sent.
+    return ChoiceOf(dialog);
+}
+
+bool TfrmMain::WriteNewAddress(int n)
+{
+    BusyCursor busy;
+    VELTDORSA1& r = *sensorRecord;
+    const int old = r.address;
+    if (n > 0) {
+        // Applied, with the wizard's figure, only when the sensor answers.
+        if (!SetLineAddress(r, static_cast<uint8_t>(n)))
+            return false;
+        ApplyNewAddress(old, n, true);
+        return true;
+    }
+    // A sensor reset to 0 may answer no more at its old address: the change
+    // counts whatever the sensor said.
+    ResetLineAddress(r);
+    ApplyNewAddress(old, 0, false);
+    return true;
 }
 
 void TfrmMain::ReturnLineToWorkingSpeedPaused()
@@ -164,14 +157,34 @@ void TfrmMain::ReturnLineToWorkingSpeedPaused()
     ReturnLineToWorkingSpeed(comPort, portSettings, *sensorRecord, hooks);
 }
 
+void TfrmMain::ChangeAddressFromCard(CardView view)
+{
+    const std::optional<int> chosen = RunAddressDialog();
+    if (!chosen || !WriteNewAddress(*chosen))
+        return;
+    const int n = *chosen;
+    if (n == 0) {
+        ReturnLineToWorkingSpeedPaused();
+        if (view == CardView::Wizard) {
+            // A sensor reset to 0 may be back at the probing speed: the line
+            // was brought to the working speed as after any reset, so that
+            // the sensor and every other one on the line go on answering;
+            // the sensor now shown in the list is read again.
+            QThread::msleep(100);
+            SelectSensor();
+        }
+    }
+    sensorRecord->address = static_cast<uint16_t>(n);
+    if (view == CardView::Normal) {
+        // The status bar names the sensor's number as the selection wrote it.
+        StatusBar1->SetPanelText(3, msgLogicNumberPrefix + QString::number(n));
+    } else {
+        // The card shows the number the sensor now has, 0 included.
+        SetCaption(edStepAddr, QString::number(n));
+    }
+}
+
 void TfrmMain::btChangeAddrClick()
 {
-    const bool confirmed = RunAddressDialog();
-    if (confirmed && ChosenAddress == 0)
-        ReturnLineToWorkingSpeedPaused();
-    if (confirmed) {
-        sensorRecord->address = static_cast<uint16_t>(ChosenAddress);
-        // The status bar names the sensor's number as the selection wrote it.
-        StatusBar1->SetPanelText(3, msgLogicNumberPrefix + QString::number(ChosenAddress));
-    }
+    ChangeAddressFromCard(CardView::Normal);
 }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QTimer>
+#include <optional>
 
 #include "platform/Controls.h"
 
@@ -69,6 +70,17 @@ inline TsButton* AddOkButton(QWidget* parent, int l, int t, int w, int h)
     ok->setDefault(true);
     HoverSkin::Attach(ok);
     return ok;
+}
+
+// Shows a dialog modally. What was chosen when it was closed with "OK" (or
+// Enter); empty when it was cancelled (Escape, the title bar's close
+// button), and when the dialog's own choice is empty.
+template <typename Dialog>
+std::optional<int> ChoiceOf(Dialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Chosen();
 }
 
 } // namespace adjust_detail

@@ -8,8 +8,6 @@
 
 using namespace adjust_detail;
 
-int ChosenLetter = 0;
-
 TfrmLitera::TfrmLitera(QWidget* parent) : QDialog(parent)
 {
     sPanel1 = PrepareDialog(this, "frmLitera", 254, 170);
@@ -37,42 +35,48 @@ void TfrmLitera::PreselectLetter()
 {
     if (InitialLetter >= 0 && InitialLetter <= 7) {
         rb[static_cast<size_t>(InitialLetter)]->setChecked(true);
-        ChosenLetter = InitialLetter + 1;
+        chosen_ = InitialLetter + 1;
     } else {
+        // The choice follows the button shown selected.
         rb[0]->setChecked(true);
-        // ChosenLetter stays, unless it names no letter at all (before the
-        // first dialog): then it follows the button shown selected.
-        if (ChosenLetter < 1 || ChosenLetter > 8)
-            ChosenLetter = 1;
+        chosen_ = 1;
     }
     CentrePrompt(this, lbNewAddr);
 }
 
-void TfrmLitera::rbClick(int letter) { ChosenLetter = letter; }
+void TfrmLitera::rbClick(int letter) { chosen_ = letter; }
 void TfrmLitera::btOKClick() { accept(); }
 
-bool RunLetterDialog(QWidget* parent, const QString& caption, int initialLetterCode)
+std::optional<int> RunLetterDialog(QWidget* parent, const QString& caption, int initialLetterCode)
 {
     TfrmLitera dialog(parent);
     dialog.SetTexts(caption, msgSelectLetter);
     dialog.InitialLetter = initialLetterCode;
     dialog.PreselectLetter();
-    return dialog.exec() == QDialog::Accepted;
+    return ChoiceOf(dialog);
+}
+
+void TfrmMain::ChangeLetterFromCard(CardView view)
+{
+    VELTDORSA1& r = *sensorRecord;
+    // The normal view serves a transmitter too; the wizard only receivers.
+    if (view == CardView::Normal ? !CanWriteSettings(r.typeCode) : !HasLetterByte(r.typeCode)) {
+        ReportWrite(WriteOutcome::NoLetterByte);
+        return;
+    }
+    const std::optional<int> letter = RunLetterDialog(this, Caption(lbLetter).simplified(), r.letter);
+    // A transmitter's reply is taken as it comes; a receiver's letter counts
+    // when the sensor echoes the letter byte.
+    if (!letter || !ReportWrite(WhileBusy([&] { return WriteLetter(r, *letter - 1); })))
+        return;
+    if (view == CardView::Wizard)
+        LetterShown = false;   // the next poll redraws the normal view's figure
+    SetCaption(view == CardView::Normal ? stLetter : stStepLetter, QString::number(r.letter + 1));
 }
 
 void TfrmMain::btLiteraClick()
 {
-    VELTDORSA1& r = *sensorRecord;
-    if (!CanWriteSettings(r.typeCode)) {
-        ReportWrite(WriteOutcome::NoLetterByte);
-        return;
-    }
-    if (!RunLetterDialog(this, Caption(lbLetter).simplified(), r.letter))
-        return;
-    // A transmitter's reply is taken as it comes; a receiver's letter counts
-    // when the sensor echoes the letter byte.
-    if (ReportWrite(WhileBusy([&] { return WriteLetter(r, ChosenLetter - 1); })))
-        SetCaption(stLetter, QString::number(r.letter + 1));
+    ChangeLetterFromCard(CardView::Normal);
 }
 
 void TfrmMain::Timer_LetterTimer()

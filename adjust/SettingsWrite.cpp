@@ -20,20 +20,6 @@ uint8_t AddressOf(const VELTDORSA1& record)
     return static_cast<uint8_t>(record.address.load());
 }
 
-// Writes b0/b1 and maps the reply onto an outcome; confirmed replies are
-// stored by the caller's store function.
-template <typename Store>
-WriteOutcome WriteBoth(VELTDORSA1& record, uint8_t b0, uint8_t b1, Store store)
-{
-    const SettingsReply reply = WriteSettingsTwice(record, b0, b1);
-    if (!reply.ok)
-        return WriteOutcome::Failed;
-    if (!EchoesBoth(reply, b0, b1))
-        return WriteOutcome::NotConfirmed;
-    store(reply);
-    return WriteOutcome::Confirmed;
-}
-
 }  // namespace
 
 std::optional<uint8_t> SettingsByteB(uint8_t typeCode, int letterCode)
@@ -55,16 +41,21 @@ uint8_t RecordByteA(const VELTDORSA1& record)
     return SettingsByteA(record.mode.load(), record.speed, record.thresholdStep);
 }
 
-bool CanWriteSettings(uint8_t typeCode)
+bool HasLetterByte(uint8_t typeCode)
 {
-    return typeCode == TransmitterTypeCode || SettingsByteB(typeCode, 0).has_value();
+    return SettingsByteB(typeCode, 0).has_value();
 }
 
-SettingsReply WriteSettingsTwice(VELTDORSA1& record, uint8_t b0, uint8_t b1)
+bool CanWriteSettings(uint8_t typeCode)
+{
+    return typeCode == TransmitterTypeCode || HasLetterByte(typeCode);
+}
+
+SettingsReply SendSettings(VELTDORSA1& record, uint8_t b0, uint8_t b1, int attempts)
 {
     ReplyData out{};
-    int32_t result = record.WriteSettings(AddressOf(record), SubSettings, b0, b1, 0, 0, out);
-    if (result != ResultOk)
+    int32_t result = ResultLinkError;
+    for (int attempt = 0; attempt < attempts && result != ResultOk; ++attempt)
         result = record.WriteSettings(AddressOf(record), SubSettings, b0, b1, 0, 0, out);
     SettingsReply reply;
     if (result == ResultOk) {
@@ -73,6 +64,11 @@ SettingsReply WriteSettingsTwice(VELTDORSA1& record, uint8_t b0, uint8_t b1)
         reply.d1 = out[2];
     }
     return reply;
+}
+
+SettingsReply WriteSettingsTwice(VELTDORSA1& record, uint8_t b0, uint8_t b1)
+{
+    return SendSettings(record, b0, b1, 2);
 }
 
 bool EchoesBoth(const SettingsReply& reply, uint8_t b0, uint8_t b1)
@@ -85,54 +81,88 @@ bool EchoesByteB(const SettingsReply& reply, uint8_t b1)
     return reply.ok && reply.d1 == b1;
 }
 
-WriteOutcome WriteThreshold(VELTDORSA1& record, int step)
-{
-    const auto b1 = SettingsByteB(record.typeCode, record.letter);
-    if (!b1)
-        return WriteOutcome::NoLetterByte;
-    const uint8_t b0 = SettingsByteA(record.mode.load(), record.speed, step);
-    return WriteBoth(record, b0, *b1, [&](const SettingsReply& r) {
-        record.thresholdStep = static_cast<uint8_t>(r.d0 & 0x0F);
-    });
-}
-
-WriteOutcome WriteSpeedRange(VELTDORSA1& record, int speed)
-{
-    const auto b1 = SettingsByteB(record.typeCode, record.letter);
-    if (!b1)
-        return WriteOutcome::NoLetterByte;
-    const uint8_t b0 = SettingsByteA(record.mode.load(), speed, record.thresholdStep);
-    return WriteBoth(record, b0, *b1, [&](const SettingsReply& r) { record.speed = (r.d0 >> 4) & 0x03; });
-}
-
-WriteOutcome WriteMode(VELTDORSA1& record, int mode)
-{
-    const auto b1 = SettingsByteB(record.typeCode, record.letter);
-    if (!b1)
-        return WriteOutcome::NoLetterByte;
-    const uint8_t b0 = SettingsByteA(mode, record.speed, record.thresholdStep);
-    return WriteBoth(record, b0, *b1, [&](const SettingsReply& r) { record.mode = (r.d0 >> 6) & 0x03; });
-}
-
-WriteOutcome WriteLetter(VELTDORSA1& record, int letterCode)
+WriteOutcome WriteChange(VELTDORSA1& record, const SettingsChange& change, const WriteOptions& options)
 {
     if (record.typeCode == TransmitterTypeCode) {
-        const SettingsReply reply = WriteSettingsTwice(record, 0, static_cast<uint8_t>(letterCode & 0x07));
+        // A transmitter has a letter and nothing else; its byte A is 0.
+        if (!change.letterCode || change.mode || change.speed || change.step)
+            return WriteOutcome::NoLetterByte;
+        const SettingsReply reply = SendSettings(record, 0, static_cast<uint8_t>(*change.letterCode & 0x07),
+                                                 options.attempts);
         if (!reply.ok)
             return WriteOutcome::Failed;
         record.letter = reply.d1 & 0x07;
         return WriteOutcome::Confirmed;
     }
-    const auto b1 = SettingsByteB(record.typeCode, letterCode);
+    const auto b1 = SettingsByteB(record.typeCode, change.letterCode.value_or(record.letter));
     if (!b1)
         return WriteOutcome::NoLetterByte;
-    const SettingsReply reply = WriteSettingsTwice(record, RecordByteA(record), *b1);
+    const uint8_t b0 = SettingsByteA(change.mode.value_or(record.mode.load()), change.speed.value_or(record.speed),
+                                     change.step.value_or(record.thresholdStep));
+    const SettingsReply reply = SendSettings(record, b0, *b1, options.attempts);
     if (!reply.ok)
         return WriteOutcome::Failed;
-    if (!EchoesByteB(reply, *b1))
-        return WriteOutcome::NotConfirmed;
-    record.letter = reply.d1 & 0x07;
+    switch (options.echo) {
+    case EchoRule::NotLookedAt:
+        return WriteOutcome::Answered;
+    case EchoRule::ByteB:
+        if (!EchoesByteB(reply, *b1))
+            return WriteOutcome::NotConfirmed;
+        break;
+    case EchoRule::BothBytes:
+        if (!EchoesBoth(reply, b0, *b1))
+            return WriteOutcome::NotConfirmed;
+        break;
+    }
+    if (change.mode)
+        record.mode = (reply.d0 >> 6) & 0x03;
+    if (change.speed)
+        record.speed = (reply.d0 >> 4) & 0x03;
+    if (change.step)
+        record.thresholdStep = static_cast<uint8_t>(reply.d0 & 0x0F);
+    if (change.letterCode)
+        record.letter = reply.d1 & 0x07;
     return WriteOutcome::Confirmed;
+}
+
+WriteOutcome WriteThreshold(VELTDORSA1& record, int step)
+{
+    return WriteThreshold(record, step, {});
+}
+
+WriteOutcome WriteThreshold(VELTDORSA1& record, int step, const WriteOptions& options)
+{
+    return WriteChange(record, {.step = step}, options);
+}
+
+WriteOutcome WriteSpeedRange(VELTDORSA1& record, int speed)
+{
+    return WriteSpeedRange(record, speed, {});
+}
+
+WriteOutcome WriteSpeedRange(VELTDORSA1& record, int speed, const WriteOptions& options)
+{
+    return WriteChange(record, {.speed = speed}, options);
+}
+
+WriteOutcome WriteMode(VELTDORSA1& record, int mode)
+{
+    return WriteMode(record, mode, {});
+}
+
+WriteOutcome WriteMode(VELTDORSA1& record, int mode, const WriteOptions& options)
+{
+    return WriteChange(record, {.mode = mode}, options);
+}
+
+WriteOutcome WriteLetter(VELTDORSA1& record, int letterCode)
+{
+    return WriteLetter(record, letterCode, {.echo = EchoRule::ByteB});
+}
+
+WriteOutcome WriteLetter(VELTDORSA1& record, int letterCode, const WriteOptions& options)
+{
+    return WriteChange(record, {.letterCode = letterCode}, options);
 }
 
 bool SetLineAddress(VELTDORSA1& record, uint8_t newAddress)
@@ -163,12 +193,9 @@ void ReturnLineToWorkingSpeed(VELTComPort& port, PortSettings& settings, VELTDOR
     port.Configure(settings);
     port.Open();
     Wait(hooks.wait, 300);
-    ReplyData ignored{};
-    record.LineCommand(BroadcastAddress, LineSetSpeed, static_cast<uint8_t>(WorkingSpeedCode), ignored);
-    port.Close();
-    settings.speedCode = WorkingSpeedCode;
-    port.Configure(settings);
-    port.Open();
+    // The broadcast and the reopening at the working speed are the searches'
+    // own; the time-out stays at the return's.
+    SwitchLineToWorkingSpeed(port, settings, record);
     Wait(hooks.wait, 300);
     if (hooks.resume)
         hooks.resume();

@@ -9,8 +9,6 @@
 
 using namespace adjust_detail;
 
-int ChosenSpeed = 0;
-
 TfrmNewSpeed::TfrmNewSpeed(QWidget* parent) : QDialog(parent)
 {
     sPanel1 = PrepareDialog(this, "frmNewSpeed", 280, 222);
@@ -37,7 +35,9 @@ TfrmNewSpeed::TfrmNewSpeed(QWidget* parent) : QDialog(parent)
 void TfrmNewSpeed::SetTexts(const QString& caption, const QString& prompt, const QString& unit)
 {
     setWindowTitle(caption);
-    lbNewAddr->setText(prompt);
+    SetCaption(lbNewAddr, prompt);
+    if (unit.isEmpty())
+        return;
     rb1->setText("0.1 - 10 " + unit);
     rb2->setText("0.1 - 4 " + unit);
     rb3->setText("0.1 - 1 " + unit);
@@ -46,41 +46,49 @@ void TfrmNewSpeed::SetTexts(const QString& caption, const QString& prompt, const
 void TfrmNewSpeed::PreselectSpeed()
 {
     switch (InitialSpeed) {
-    case 1: rb2->setChecked(true); ChosenSpeed = 1; break;
-    case 2: rb3->setChecked(true); ChosenSpeed = 2; break;
-    default: rb1->setChecked(true); ChosenSpeed = 0; break;
+    case 1: rb2->setChecked(true); chosen_ = 1; break;
+    case 2: rb3->setChecked(true); chosen_ = 2; break;
+    default: rb1->setChecked(true); chosen_ = 0; break;
     }
     CentrePrompt(this, lbNewAddr);
 }
 
-void TfrmNewSpeed::rb1Click() { ChosenSpeed = 0; }
-void TfrmNewSpeed::rb2Click() { ChosenSpeed = 1; }
-void TfrmNewSpeed::rb3Click() { ChosenSpeed = 2; }
+void TfrmNewSpeed::rb1Click() { chosen_ = 0; }
+void TfrmNewSpeed::rb2Click() { chosen_ = 1; }
+void TfrmNewSpeed::rb3Click() { chosen_ = 2; }
 void TfrmNewSpeed::btOKClick() { accept(); }
 
-bool RunSpeedDialog(QWidget* parent, const QString& caption, const QString& unit, int initialSpeed)
+std::optional<int> RunSpeedDialog(QWidget* parent, const QString& caption, const QString& unit, int initialSpeed)
 {
     TfrmNewSpeed dialog(parent);
     dialog.SetTexts(caption, msgSelectSpeed, unit);
     dialog.InitialSpeed = initialSpeed;
     dialog.PreselectSpeed();
-    return dialog.exec() == QDialog::Accepted;
+    return ChoiceOf(dialog);
 }
 
-void TfrmMain::btSpeedClick()
+void TfrmMain::ChangeSpeedFromCard(CardView view)
 {
     VELTDORSA1& r = *sensorRecord;
-    if (!SettingsByteB(r.typeCode, r.letter)) {
+    if (!HasLetterByte(r.typeCode)) {
         ReportWrite(WriteOutcome::NoLetterByte);
         return;
     }
     // The caption may stand on two lines in its card; the title takes one.
+    // The wizard's dialog keeps the radio captions it was made with.
     // Written whenever the dialog is confirmed, also with the range unchanged.
-    if (!RunSpeedDialog(this, Caption(lbSpeed).simplified(), Caption(lbSpeed3), r.speed))
+    const std::optional<int> chosen = RunSpeedDialog(
+        this, Caption(lbSpeed).simplified(), view == CardView::Normal ? Caption(lbSpeed3) : QString(), r.speed);
+    if (!chosen || !ReportWrite(WhileBusy([&] { return WriteSpeedRange(r, *chosen); })))
         return;
-    if (ReportWrite(WhileBusy([&] { return WriteSpeedRange(r, ChosenSpeed); }))) {
-        const QString text = SpeedRangeText(r.speed);
-        if (!text.isEmpty())
-            SetCaption(stSpeed, text);
-    }
+    if (view == CardView::Wizard)
+        SpeedShown = false;   // the next poll redraws the normal view's figure
+    const QString text = SpeedRangeText(r.speed);
+    if (!text.isEmpty())
+        SetCaption(view == CardView::Normal ? stSpeed : stStepSpeed, text);
+}
+
+void TfrmMain::btSpeedClick()
+{
+    ChangeSpeedFromCard(CardView::Normal);
 }

@@ -80,6 +80,9 @@ bool TfrmMain::ReportWrite(WriteOutcome outcome)
         return false;
     case WriteOutcome::Failed: messageBoxes().ShowMessage(this, msgConnectionFailed); return false;
     case WriteOutcome::NoLetterByte: messageBoxes().ShowMessage(this, msgSettingsNotChangeable); return false;
+    case WriteOutcome::Answered:
+        // The echo was not to be looked at and nothing was stored: nothing to keep.
+        return true;
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "app/FormPort.h"
 #include "app/MainControls.h"
@@ -137,7 +138,8 @@ public:
     // failures, the no-letter-byte message for models that cannot be
     // changed, and for an unconfirmed write a note in the status bar's
     // message panel (panel 4; a later confirmed write gives the panel back
-    // to the update news). True when confirmed.
+    // to the update news). True when confirmed, or answered where the echo
+    // was not to be looked at (EchoRule::NotLookedAt).
     bool ReportWrite(WriteOutcome outcome) override;
     QWidget* DialogParent() override { return this; }
     FormEvents& Events() override;
@@ -145,13 +147,26 @@ public:
     void btSpeedClick();
     void btLiteraClick();
     void Timer_LetterTimer();
-    // Address: the dialog (true when it applied a new address), the
-    // application of a new address to stAddr, edStepAddr (withWizardFigure),
-    // both lists and occupied[], the sorting after an automatic search, and
-    // the main view's return of the line to working speed after a change to
-    // 0 (the poll worker paused between two polls meanwhile).
+    // The address, letter and speed cards of the normal view and of the
+    // wizard run the same routine: the dialog (which only chooses), the
+    // write through adjust/SettingsWrite, then the view's own figure (stAddr
+    // and the status bar, stLetter, stSpeed; or edStepAddr, stStepLetter,
+    // stStepSpeed, with the normal view's figure redrawn by the next poll).
+    enum class CardView { Normal, Wizard };
+    void ChangeAddressFromCard(CardView view);
+    void ChangeLetterFromCard(CardView view);
+    void ChangeSpeedFromCard(CardView view);
+    // Address: the dialog (the number chosen and confirmed with "OK"; empty
+    // when cancelled or none was chosen), the change sent to the sensor and
+    // applied (1..31: LineSetAddress once, applied only when answered; 0:
+    // LineResetAddress, applied whatever the sensor said; true when
+    // applied), the application of a new address to stAddr, edStepAddr
+    // (withWizardFigure), both lists and occupied[], the sorting after an
+    // automatic search, and the return of the line to working speed after a
+    // change to 0 (the poll worker paused between two polls meanwhile).
     void btChangeAddrClick();
-    bool RunAddressDialog();
+    std::optional<int> RunAddressDialog();
+    bool WriteNewAddress(int n);
     void ApplyNewAddress(int oldAddress, int n, bool withWizardFigure);
     void SortAddressList();
     void ReturnLineToWorkingSpeedPaused();

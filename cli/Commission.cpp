@@ -181,6 +181,7 @@ int RunSet(const CommandArgs& o, Context& ctx)
                 << "\n";
         return ExitNoAnswer;
     case WriteOutcome::Confirmed:
+    case WriteOutcome::Answered:   // the echo is always looked at here
         break;
     }
     // A transmitter's reply is taken as it comes; it confirms only the letter it carries.
@@ -388,7 +389,7 @@ int RunRestore(const CommandArgs& o, Context& ctx)
         }
         // Byte B is known only for the compatibility models, the A series and
         // the transmitter's own form; nothing is written to any other model.
-        if (!transmitter && !SettingsByteB(record.typeCode, letterCode)) {
+        if (!transmitter && !HasLetterByte(record.typeCode)) {
             line("refused", ModelText(record.typeCode) + " has no known letter byte; holds " + now + ", nothing sent");
             continue;
         }
@@ -409,12 +410,11 @@ int RunRestore(const CommandArgs& o, Context& ctx)
         }
         // Letter, speed and threshold in one settings write; the mode is sent
         // back as the sensor holds it.
-        const uint8_t b0 = SettingsByteA(record.mode, s.speed, s.threshold);
-        const uint8_t b1 = *SettingsByteB(record.typeCode, letterCode);
-        const SettingsReply reply = WriteSettingsTwice(record, b0, b1);
-        if (!reply.ok)
+        const WriteOutcome w =
+            WriteChange(record, {.speed = s.speed, .step = s.threshold, .letterCode = letterCode});
+        if (w == WriteOutcome::Failed)
             line("failed", lostEcho());
-        else if (!EchoesBoth(reply, b0, b1))
+        else if (w != WriteOutcome::Confirmed)
             line("failed", "the sensor did not confirm " + wanted);
         else
             line("restored", wanted + " (was " + now + ")");

@@ -19,59 +19,6 @@ void CentreHorizontally(QWidget* w)
     w->move((w->parentWidget()->width() - w->width()) / 2, w->y());
 }
 
-// The addresses 0..31 of the port in settings once more, at the working
-// speed: sensors keep that speed, once a search switched them, until they
-// lose power, and then answer nothing at the probing speed. The hooks are
-// followed as by the scan at the probing speed. Nothing is broadcast: with a
-// hit the channel stays open at the working speed, without one it is closed.
-// Device, parity, stop bits and time-out are kept as settings holds them.
-ScanResult ScanPortAtWorkingSpeed(VELTComPort& port, PortSettings& settings, VELTDORSA1& record,
-                                  const ScanHooks& hooks)
-{
-    settings.speedCode = WorkingSpeedCode;
-    port.Configure(settings);
-    port.Open();
-    ScanResult result;
-    for (int address = 0; address < 32; ++address) {
-        record.address = static_cast<uint16_t>(address);
-        if (hooks.beforeAddress)
-            hooks.beforeAddress(address);
-        if (hooks.cancelled && hooks.cancelled()) {
-            port.Close();
-            ScanResult cancelled;
-            cancelled.cancelled = true;
-            return cancelled;
-        }
-        if (hooks.stopRequested && hooks.stopRequested()) {
-            if (hooks.skipped)
-                hooks.skipped(address);
-            continue;
-        }
-        uint8_t code = 0;
-        switch (ProbeAddress(record, static_cast<uint8_t>(address), &code)) {
-        case ProbeResult::Found:
-            result.sensors.emplace_back(address, code);
-            record.RecordIdentity(code);
-            if (hooks.hit)
-                hooks.hit(address, code);
-            break;
-        case ProbeResult::Rejected:
-            if (hooks.rejected)
-                hooks.rejected(address);
-            break;
-        case ProbeResult::NoReply:
-            break;
-        }
-    }
-    if (result.sensors.empty()) {
-        port.Close();
-    } else {
-        result.found = true;
-        result.comNumber = settings.portNumber;
-    }
-    return result;
-}
-
 } // namespace
 
 void TfrmMain::TimerSearchTimer()
@@ -163,7 +110,11 @@ void TfrmMain::TimerSearchTimer()
             continue;
         secondLook = true;
         pbSearch->setValue(portStart);
-        result = ScanPortAtWorkingSpeed(comPort, portSettings, r, hooks);
+        // The same port at the working speed: sensors keep that speed, once
+        // a search switched them, until they lose power, and then answer
+        // nothing at the probing speed. Nothing is broadcast: with a hit the
+        // channel stays open at the working speed, without one it is closed.
+        result = ScanPorts(comPort, portSettings, r, {comNumber}, hooks, 300, WorkingSpeedCode, AfterHit::StayOpen);
         if (result.found || result.cancelled)
             break;
     }

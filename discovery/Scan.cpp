@@ -96,7 +96,7 @@ int ProgressPerAddress(int maximum, int portCount)
 
 ScanResult ScanPorts(VELTComPort& port, PortSettings& settings, VELTDORSA1& record,
                      const std::vector<int>& comNumbers, const ScanHooks& hooks, int timeout,
-                     int32_t probingSpeedCode)
+                     int32_t probingSpeedCode, AfterHit afterHit)
 {
     settings.speedCode = probingSpeedCode;
     settings.parityCode = 0;
@@ -153,7 +153,8 @@ ScanResult ScanPorts(VELTComPort& port, PortSettings& settings, VELTDORSA1& reco
         if (!result.sensors.empty()) {
             result.found = true;
             result.comNumber = comNumber;
-            SwitchLineToWorkingSpeed(port, settings, record);
+            if (afterHit == AfterHit::SwitchLine)
+                SwitchLineToWorkingSpeed(port, settings, record);
             TakeLateReply(port, result);
             break;
         }

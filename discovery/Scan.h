@@ -99,9 +99,13 @@ struct ScanResult {
 // line is switched to the working speed and the scan ends there (later ports
 // are never opened); the channel stays open at 19200 baud. A port without a
 // hit is closed and the next one follows. record must work on port.
-// probingSpeedCode is the speed the addresses are asked at (the window always
-// probes at 1200 baud; veltctl looks again at 19200 for sensors that an
-// earlier search already switched).
+// probingSpeedCode is the speed the addresses are asked at (the window
+// probes at 1200 baud first and looks again at 19200 for sensors that an
+// earlier search already switched; so does veltctl).
+// afterHit: SwitchLine as above; StayOpen leaves the channel open as it is
+// after the port with a hit, nothing broadcast (the window's look at 19200
+// baud, where the sensors found run at the working speed already).
+enum class AfterHit { SwitchLine, StayOpen };
 ScanResult ScanPorts(VELTComPort& port, PortSettings& settings, VELTDORSA1& record,
                      const std::vector<int>& comNumbers, const ScanHooks& hooks, int timeout = 300,
-                     int32_t probingSpeedCode = ProbingSpeedCode);
+                     int32_t probingSpeedCode = ProbingSpeedCode, AfterHit afterHit = AfterHit::SwitchLine);

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "adjust/ThresholdPart.h"
+#include "adjust/SettingsWrite.h"
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "monitor/Historyform.h"
@@ -217,8 +218,7 @@ void TfrmMain::btARUClick()
     VELTDORSA1& r = *sensorRecord;
     // The letter byte is defined for the compatibility and A-series models
     // only; for the others nothing is sent, the view stays and the user is told.
-    const auto b1 = LetterByte(r.typeCode, r.letter);
-    if (!b1) {
+    if (!HasLetterByte(r.typeCode)) {
         messageBoxes().ShowMessage(this, msgSettingsNotChangeable);
         return;
     }
@@ -228,18 +228,8 @@ void TfrmMain::btARUClick()
     AlignmentViewShown = true;
 
     AlignmentModeByProgram = true;
-    BusyCursor busy;
-    const uint8_t b0 = static_cast<uint8_t>(0x40 | (r.speed << 4) | r.thresholdStep);
-    const uint8_t address = static_cast<uint8_t>(r.address);
-    ReplyData out{};
-    int32_t result = r.WriteSettings(address, SubSettings, b0, *b1, 0, 0, out);
-    if (result != ResultOk)
-        result = r.WriteSettings(address, SubSettings, b0, *b1, 0, 0, out);
-    if (result != ResultOk)
-        messageBoxes().ShowMessage(this, msgConnectionFailed);
-    else if (out[1] == b0 && out[2] == *b1)
-        r.mode = (out[1] >> 6) & 0x03;
-    else
-        StatusBar1->SetPanelText(4, msgWriteNotConfirmed);
+    // Alignment mode, the rest as the record holds it; confirmed by the echo
+    // of both bytes, two attempts.
+    ReportWrite(WhileBusy([&] { return WriteMode(r, 1); }));
     WizardStep = 4;
 }

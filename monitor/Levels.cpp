@@ -82,12 +82,3 @@ int LevelBarName(int place)
         return 0;
     return order[static_cast<size_t>(place - 1)];
 }
-
-std::optional<uint8_t> LetterByte(uint8_t typeCode, int letter)
-{
-    switch (FamilyOf(typeCode)) {
-    case Family::Compatibility: return static_cast<uint8_t>((letter & 0x07) | 0x80);
-    case Family::ASeries: return static_cast<uint8_t>(letter & 0x07);
-    default: return std::nullopt;
-    }
-}

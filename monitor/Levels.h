@@ -26,6 +26,3 @@ LevelBand BandOfLevel(int receivedLevel);
 // alignment page: the bars were made in the order of their names as text.
 int LevelBarName(int place);
 
-// Status byte B of a settings write: the letter with bit 7 set for the
-// compatibility models, clear for the A series; no byte for other models.
-std::optional<uint8_t> LetterByte(uint8_t typeCode, int letter);

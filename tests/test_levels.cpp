@@ -75,22 +75,12 @@ TEST(Levels, BarsStandInTheOrderTheyWereMade)
         EXPECT_TRUE(seen[static_cast<size_t>(name)]) << name;
 }
 
-TEST(Levels, SpeedTextsAndLetterByte)
+TEST(Levels, SpeedTexts)
 {
     EXPECT_EQ(SpeedRangeText(0), "0.1..10");
     EXPECT_EQ(SpeedRangeText(1), "0.1..4");
     EXPECT_EQ(SpeedRangeText(2), "0.1..1");
     EXPECT_TRUE(SpeedRangeText(3).isEmpty());
-
-    struct Case { uint8_t type; int letter; std::optional<uint8_t> byte; };
-    const Case cases[] = {
-        {10, 3, 0x83}, {16, 0, 0x80}, {19, 7, 0x87},   // compatibility: bit 7 set
-        {41, 3, 0x03}, {45, 7, 0x07},                  // A series: bit 7 clear
-        {21, 2, std::nullopt}, {31, 1, std::nullopt}, {33, 1, std::nullopt},
-        {32, 1, std::nullopt}, {20, 1, std::nullopt},  // no defined byte: nothing is sent
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(LetterByte(c.type, c.letter), c.byte) << int(c.type);
 }
 
 } // namespace

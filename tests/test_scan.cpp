@@ -152,7 +152,8 @@ struct Observed {
     std::vector<uint8_t> recordTypeAtHit;
     Clock::time_point begin, end;
 
-    void Scan(const std::vector<int>& comNumbers, int timeout)
+    void Scan(const std::vector<int>& comNumbers, int timeout, int32_t speedCode = ProbingSpeedCode,
+              AfterHit afterHit = AfterHit::SwitchLine)
     {
         ScanHooks hooks;
         hooks.portStarted = [this](int com) { started.emplace_back(com, Clock::now()); };
@@ -165,7 +166,7 @@ struct Observed {
         };
         hooks.rejected = [this](int a) { rejected.push_back(a); };
         begin = Clock::now();
-        result = ScanPorts(port, settings, record, comNumbers, hooks, timeout);
+        result = ScanPorts(port, settings, record, comNumbers, hooks, timeout, speedCode, afterHit);
         end = Clock::now();
     }
 
@@ -409,6 +410,75 @@ TEST_F(ScanSearch, StopAfterTheFirstHitSkipsTheRestOfThePort)
         EXPECT_EQ(run.port.SpeedCode(), 4);
         ReplyData reply{};
         EXPECT_EQ(run.record.Identify(static_cast<uint8_t>(c.found.front().first), reply), ResultOk);
+    }
+}
+
+// A look at the working speed, for sensors an earlier search switched: the
+// same scan, late and spoilt answers named as at the probing speed; after a
+// hit the window leaves the channel as it is (nothing to switch), veltctl
+// switches as after any search.
+TEST_F(ScanSearch, AtTheWorkingSpeedTheHitSwitchesOrLeavesTheLineAsAsked)
+{
+    const auto fast = [](int address, Fault fault = Fault::None, int arg = 0) {
+        auto s = At(address, 42);
+        s.baud = kFast;
+        s.fault = fault;
+        s.faultArg = arg;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        AfterHit afterHit;
+        bool broadcast;
+    };
+    const Case cases[] = {{"stay open", AfterHit::StayOpen, false}, {"switch the line", AfterHit::SwitchLine, true}};
+    // The scans run side by side, each over its own line and channel.
+    std::vector<veltsim::SimLine*> lines;
+    std::vector<std::unique_ptr<Observed>> runs;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int com = static_cast<int>(31 + i);
+        lines.push_back(&StartLine(com, {fast(2, Fault::Late, kTimeout + 100), fast(3, Fault::BadCheck), fast(7)}));
+        auto& run = *runs.emplace_back(std::make_unique<Observed>());
+        threads.emplace_back([&run, com, afterHit = cases[i].afterHit] {
+            run.Scan({com}, kTimeout, WorkingSpeedCode, afterHit);
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const veltsim::SimLine& line = *lines[i];
+        Observed& run = *runs[i];
+        const int com = static_cast<int>(31 + i);
+
+        EXPECT_EQ(run.result.sensors, (Sensors{{7, 42}}));
+        EXPECT_EQ(run.result.comNumber, com);
+        ASSERT_EQ(run.result.late.size(), 1u);
+        EXPECT_EQ(run.result.late[0].first, 2);
+        EXPECT_EQ(run.result.spoilt, (std::vector<ScanResult::Spoilt>{{3, ResultBadCheck, 8}}));
+        // Identifies only, at 19200 baud, every address asked in order (an
+        // address may be asked twice after a late reply).
+        std::vector<int> asked;
+        for (const auto& [bytes, baud] : HeardFrames(line)) {
+            if (bytes == kSwitchBroadcast)
+                continue;
+            EXPECT_EQ(baud, kFast);
+            ASSERT_EQ(bytes.size(), IdentifyBytes(0).size());
+            ASSERT_EQ(bytes, IdentifyBytes(bytes[0]));
+            if (asked.empty() || asked.back() != bytes[0])
+                asked.push_back(bytes[0]);
+        }
+        EXPECT_EQ(asked, Range(0, 31));
+        const auto heard = HeardFrames(line);
+        EXPECT_EQ(heard.back() == std::make_pair(kSwitchBroadcast, kFast), c.broadcast);
+        EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const auto& f) { return f.first == kSwitchBroadcast; }),
+                  c.broadcast ? 1 : 0);
+        EXPECT_TRUE(run.port.IsOpen());
+        EXPECT_EQ(run.port.SpeedCode(), WorkingSpeedCode);
+        ReplyData reply{};
+        EXPECT_EQ(run.record.Identify(7, reply), ResultOk);
     }
 }
 

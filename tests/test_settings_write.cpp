@@ -38,8 +38,8 @@ TEST(SettingsBytes, LetterByteByModel)
         int letter;
         std::optional<uint8_t> byte;
     } cases[] = {
-        {10, 2, 0x82}, {16, 0, 0x80}, {17, 2, 0x82}, {18, 7, 0x87}, {19, 5, 0x85},
-        {41, 2, 0x02}, {42, 7, 0x07}, {45, 0, 0x00},
+        {10, 2, 0x82}, {10, 3, 0x83}, {16, 0, 0x80}, {17, 2, 0x82}, {18, 7, 0x87}, {19, 5, 0x85}, {19, 7, 0x87},
+        {41, 2, 0x02}, {41, 3, 0x03}, {42, 7, 0x07}, {45, 0, 0x00}, {45, 7, 0x07},
         // no letter byte: B series, transmitter, unnamed, foreign, unknown yet
         {21, 2, std::nullopt}, {31, 2, std::nullopt}, {32, 2, std::nullopt}, {33, 2, std::nullopt},
         {20, 2, std::nullopt}, {46, 2, std::nullopt}, {0, 2, std::nullopt}, {9, 2, std::nullopt},
@@ -229,6 +229,70 @@ TEST_F(SettingsWrite, ModelWithoutLetterByteGetsNothing)
         EXPECT_TRUE(line.Heard().empty()) << type;
         EXPECT_EQ(record.thresholdStep, 4);
     }
+}
+
+// What differs between the writers (the close question's single attempt, the
+// letter's echo of byte B, the wizard's return to normal mode that does not
+// look at the echo) is an option; the frame is the same in every case.
+TEST_F(SettingsWrite, OptionsChooseTheAttemptsAndWhatConfirms)
+{
+    struct Case {
+        const char* what;
+        Fault fault;
+        WriteOptions options;
+        WriteOutcome outcome;
+        size_t requests;
+        int mode;   // the record's mode afterwards
+    } cases[] = {
+        {"one attempt, silent", Fault::Silent, {.attempts = 1}, WriteOutcome::Failed, 1, 0},
+        {"two attempts, silent", Fault::Silent, {}, WriteOutcome::Failed, 2, 0},
+        {"one attempt, echoed", Fault::None, {.attempts = 1}, WriteOutcome::Confirmed, 1, 1},
+        {"both bytes, refused", Fault::NoEcho, {}, WriteOutcome::NotConfirmed, 1, 0},
+        // the refusal echoes the letter byte held, which is the one sent: byte B
+        // alone confirms, and the record takes the mode the sensor echoed
+        {"byte B, refused", Fault::NoEcho, {.echo = EchoRule::ByteB}, WriteOutcome::Confirmed, 1, 0},
+        {"not looked at, refused", Fault::NoEcho, {.echo = EchoRule::NotLookedAt}, WriteOutcome::Answered, 1, 0},
+        {"not looked at, taken", Fault::None, {.echo = EchoRule::NotLookedAt}, WriteOutcome::Answered, 1, 0},
+        {"not looked at, silent", Fault::Silent, {.echo = EchoRule::NotLookedAt}, WriteOutcome::Failed, 2, 0},
+    };
+    const Bytes frame = Frame({1, 3, 3, 0x54, 0x02, 0, 0});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        line.RemoveSensor(1);
+        line.ClearHeard();
+        Receiver(43);
+        line.Update(1, [&](auto& s) { s.fault = c.fault; });
+        EXPECT_EQ(WriteMode(record, 1, c.options), c.outcome);
+        EXPECT_EQ(HeardBytes(line), std::vector<Bytes>(c.requests, frame));
+        EXPECT_EQ(record.mode.load(), c.mode);
+        EXPECT_EQ(record.speed, 1);
+        EXPECT_EQ(record.thresholdStep, 4);
+        EXPECT_EQ(record.letter, 2);
+    }
+}
+
+TEST_F(SettingsWrite, OneWriteCarriesSeveralFieldsAndATransmitterOnlyItsLetter)
+{
+    Receiver(42);
+    EXPECT_EQ(WriteChange(record, {.speed = 2, .step = 11, .letterCode = 6}), WriteOutcome::Confirmed);
+    EXPECT_EQ(HeardBytes(line), std::vector<Bytes>{Frame({1, 3, 3, 0x2B, 0x06, 0, 0})});
+    EXPECT_EQ(record.speed, 2);
+    EXPECT_EQ(record.thresholdStep, 11);
+    EXPECT_EQ(record.letter, 6);
+    EXPECT_EQ(record.mode.load(), 0);
+    EXPECT_EQ(line.Sensor(1)->letter, 6);
+
+    auto s = Sensor(12, 32);
+    s.letter = 2;
+    line.AddSensor(s);
+    record.address = 12;
+    record.typeCode = 32;
+    line.ClearHeard();
+    const SettingsChange refused[] = {{.mode = 1}, {.speed = 1}, {.step = 3}, {.step = 3, .letterCode = 4}};
+    for (const auto& change : refused)
+        EXPECT_EQ(WriteChange(record, change), WriteOutcome::NoLetterByte);
+    EXPECT_TRUE(line.Heard().empty());
+    EXPECT_EQ(line.Sensor(12)->letter, 2);
 }
 
 TEST_F(SettingsWrite, SetAddressOnceAndResetToZeroWithOneRetry)

@@ -2,12 +2,7 @@
 // letter and the crossing speed.
 #include <QThread>
 
-#include "adjust/Addressform.h"
-#include "adjust/Literaform.h"
-#include "adjust/SettingsWrite.h"
-#include "adjust/Speedform.h"
 #include "app/Mainform.h"
-#include "monitor/Levels.h"
 #include "platform/BusyCursor.h"
 #include "app/State.h"
 #include "ui/Texts.h"
@@ -45,60 +40,20 @@ void TfrmMain::cbStepAddressChange(int index)
 }
 
 // ---- the cards that open the dialogs ----
+// The same routines as the normal view's cards (adjust/), with the wizard's
+// figures.
 
 void TfrmMain::btStepChangeAddrClick()
 {
-    const bool confirmed = RunAddressDialog();
-    if (confirmed && ChosenAddress == 0) {
-        // A sensor reset to 0 may be back at the probing speed: the line is
-        // brought to the working speed as after any reset, so that the sensor
-        // and every other one on the line go on answering, and the sensor
-        // now shown in the list is read again.
-        ReturnLineToWorkingSpeedPaused();
-        QThread::msleep(100);
-        SelectSensor();
-    }
-    if (confirmed) {
-        sensorRecord->address = static_cast<uint16_t>(ChosenAddress);
-        // The card shows the number the sensor now has, 0 included.
-        SetCaption(edStepAddr, QString::number(ChosenAddress));
-    }
+    ChangeAddressFromCard(CardView::Wizard);
 }
 
 void TfrmMain::btStepLetterClick()
 {
-    VELTDORSA1& r = *sensorRecord;
-    if (!SettingsByteB(r.typeCode, r.letter)) {
-        ReportWrite(WriteOutcome::NoLetterByte);
-        return;
-    }
-    if (!RunLetterDialog(this, Caption(lbLetter).simplified(), r.letter))
-        return;
-    if (ReportWrite(WhileBusy([&] { return WriteLetter(r, ChosenLetter - 1); }))) {
-        SetCaption(stStepLetter, QString::number(r.letter + 1));
-        LetterShown = false;   // the next poll redraws the normal view's figure
-    }
+    ChangeLetterFromCard(CardView::Wizard);
 }
 
 void TfrmMain::btStepSpeedClick()
 {
-    VELTDORSA1& r = *sensorRecord;
-    if (!SettingsByteB(r.typeCode, r.letter)) {
-        ReportWrite(WriteOutcome::NoLetterByte);
-        return;
-    }
-    // The wizard's dialog keeps the radio captions it was made with.
-    TfrmNewSpeed dialog(this);
-    dialog.setWindowTitle(Caption(lbSpeed).simplified());
-    SetCaption(dialog.lbNewAddr, msgSelectSpeed);
-    dialog.InitialSpeed = r.speed;
-    dialog.PreselectSpeed();
-    if (dialog.exec() != QDialog::Accepted)
-        return;   // cancelled: nothing is written
-    if (ReportWrite(WhileBusy([&] { return WriteSpeedRange(r, ChosenSpeed); }))) {
-        SpeedShown = false;   // the next poll redraws the normal view's figure
-        const QString text = SpeedRangeText(r.speed);
-        if (!text.isEmpty())
-            SetCaption(stStepSpeed, text);
-    }
+    ChangeSpeedFromCard(CardView::Wizard);
 }

@@ -279,19 +279,12 @@ void TfrmMain::btNextStepClick()
         ShowCaption(*this, 5);
         ShowHint(*this, 5);
         threshold->ResyncSliders();
-        // Normal mode again; the next poll shows what the sensor holds.
+        // Normal mode again; the echo is not looked at and the record's mode
+        // is left: the next poll shows what the sensor holds. A model with
+        // nothing to write is told as every writer tells it.
         VELTDORSA1& r = *sensorRecord;
-        if (const auto b1 = SettingsByteB(r.typeCode, r.letter)) {
-            const SettingsReply reply = WhileBusy(
-                [&] { return WriteSettingsTwice(r, SettingsByteA(0, r.speed, r.thresholdStep), *b1); });
-            if (!reply.ok)
-                messageBoxes().ShowMessage(this, msgConnectionFailed);
-            else
-                AlignmentModeByProgram = false;
-        } else {
-            // Nothing can be written to this model: told as every writer tells it.
-            messageBoxes().ShowMessage(this, msgSettingsNotChangeable);
-        }
+        if (ReportWrite(WhileBusy([&] { return WriteMode(r, 0, {.echo = EchoRule::NotLookedAt}); })))
+            AlignmentModeByProgram = false;
         ShowScale(*this, true);
         SetCaption(btNextStep, msgFinish);
         break;
@@ -434,18 +427,10 @@ void TfrmMain::OfferNormalModeOnClose()
     AlignmentModeByProgram = false;   // asked once
     if (!messageBoxes().AskYesNo(this, msgAskNormalMode, msgYes, msgNo))
         return;
-    VELTDORSA1& r = *sensorRecord;
-    const auto b1 = SettingsByteB(r.typeCode, r.letter);
-    if (!b1)
-        return;
-    // One attempt: the window is closing, the channel's time-out bounds the wait.
-    BusyCursor busy;
-    ReplyData out{};
-    const uint8_t b0 = SettingsByteA(0, r.speed, r.thresholdStep);
-    if (r.WriteSettings(static_cast<uint8_t>(r.address), SubSettings, b0, *b1, 0, 0, out) != ResultOk)
+    // One attempt: the window is closing, the channel's time-out bounds the
+    // wait. Only a failure is told; a model without a letter byte gets nothing.
+    if (WhileBusy([] { return WriteMode(*sensorRecord, 0, {.attempts = 1}); }) == WriteOutcome::Failed)
         messageBoxes().ShowMessage(this, msgConnectionFailed);
-    else if (out[1] == b0 && out[2] == *b1)
-        r.mode = 0;
 }
 
 // ---- the way out ----

@@ -443,7 +443,6 @@ TEST_F(Adjust, SpeedDialogPreselectsAndWritesTheChosenRange)
         StaticStart();
         line.RemoveSensor(1);
         AddSensor(1, c.type, [](SimSensor& s) { s.speedRange = 0; s.letter = 2; s.thresholdStep = 7; });
-        ChosenSpeed = 2;   // left from an earlier sensor
         OpenSensor(1);
         EXPECT_EQ(Caption(window->stSpeed), "0.1..10");
         line.ClearHeard();
@@ -496,7 +495,6 @@ TEST_F(Adjust, ReceiverLetterEight)
     });
     window->btLitera->click();
     EXPECT_TRUE(preselected);
-    EXPECT_EQ(ChosenLetter, 8);
     EXPECT_EQ(Writes(), std::vector<Bytes>{Frame({1, 3, 3, 0x13, 0x87, 0, 0})});
     EXPECT_EQ(Caption(window->stLetter), "8");
     EXPECT_EQ(sensorRecord->letter, 7);
@@ -653,7 +651,8 @@ TEST_F(Adjust, AddressDialogWithoutAChoiceOrRefusedChangesNothing)
     AnswerNextDialog([](QDialog* d) { static_cast<TfrmNewAddr*>(d)->btOK->click(); });
     window->btChangeAddr->click();
     EXPECT_TRUE(Writes().empty());
-    EXPECT_FALSE(AddressConfirmed);
+    EXPECT_EQ(sensorRecord->address, 5);
+    EXPECT_EQ(Caption(window->stAddr), "5");
 
     // A change to 1..31 that the sensor does not answer is dropped silently.
     line.Update(5, [](SimSensor& s) { s.fault = veltsim::Fault::BadCheck; });

@@ -86,6 +86,16 @@ protected:
         ASSERT_TRUE(window->btSetupWizard3->isEnabled());
     }
 
+    // A new window for each case of a table: the receiver at 1 found anew.
+    void AgainWithTheReceiverAt1()
+    {
+        window.reset();
+        StaticStart();
+        line.RemoveSensor(1);
+        AddReceiver(1);
+        FindManually(1);
+    }
+
     // Automatic search over the simulated line; the search screen stays.
     void FindAutomatically()
     {
@@ -471,6 +481,62 @@ TEST_F(Wizard, AdjustmentPageEndsInNormalMode)
     EXPECT_TRUE(fake.boxes.Questions().isEmpty());
 }
 
+// The adjustment button writes alignment mode with the window's write: two
+// attempts, both bytes echoed, the failures told as every writer tells them.
+TEST_F(Wizard, AdjustmentButtonWritesAlignmentModeTwiceAtMostAndKeepsOnlyAnEcho)
+{
+    struct Case {
+        const char* name;
+        veltsim::Fault fault;
+        size_t requests;
+        bool connectionFailed;   // the message box (the texts are set with the window)
+        bool notConfirmedNote;
+        int mode;   // the record's mode after the write
+    };
+    const Case cases[] = {
+        {"echoed", veltsim::Fault::None, 1, false, false, 1},
+        {"refused", veltsim::Fault::NoEcho, 1, false, true, 0},
+        {"silent", veltsim::Fault::Silent, 2, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AgainWithTheReceiverAt1();
+        Click(window->btNext3);
+        fake.boxes.shown.clear();
+        line.Update(1, [&](veltsim::SimSensor& s) { s.fault = c.fault; });
+        line.ClearHeard();
+        window->btARUClick();
+        line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
+        EXPECT_EQ(WritesSinceClear(), std::vector<Write>(c.requests, Write{1, 0x59, 0x05}));
+        EXPECT_EQ(fake.boxes.Messages(), c.connectionFailed ? QStringList{msgConnectionFailed} : QStringList{});
+        EXPECT_EQ(window->StatusBar1->PanelText(4) == msgWriteNotConfirmed, c.notConfirmedNote);
+        EXPECT_EQ(sensorRecord->mode.load(), c.mode);
+        EXPECT_TRUE(Shown(window->PanelUst));
+        EXPECT_EQ(window->WizardStep, 4);
+    }
+}
+
+TEST_F(Wizard, AdjustmentButtonSendsATransmitterNothing)
+{
+    veltsim::SimSensor s;
+    s.address = 12;
+    s.typeCode = TransmitterTypeCode;
+    line.AddSensor(s);
+    WriteSettings(kManualStart);
+    MakeWindow();
+    window->show();
+    window->cbComPort->setEditText("COM3");
+    window->edAddress->setText("12");
+    window->btStartClick();
+    ASSERT_EQ(sensorRecord->typeCode, TransmitterTypeCode);
+    line.ClearHeard();
+    window->btARUClick();
+    EXPECT_EQ(fake.boxes.Messages(), QStringList{msgSettingsNotChangeable});
+    EXPECT_TRUE(WritesSinceClear().empty());
+    EXPECT_FALSE(Shown(window->PanelUst));
+    EXPECT_EQ(window->WizardStep, 0);
+}
+
 TEST_F(Wizard, ClosingOnTheAlignmentPageAsksOnce)
 {
     struct Case {
@@ -485,11 +551,7 @@ TEST_F(Wizard, ClosingOnTheAlignmentPageAsksOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        window.reset();
-        StaticStart();
-        line.RemoveSensor(1);
-        AddReceiver(1);
-        FindManually(1);
+        AgainWithTheReceiverAt1();
         Click(window->btNext3);
         Click(window->btARU);
         ASSERT_EQ(line.Sensor(1)->mode, 1);
@@ -574,11 +636,7 @@ TEST_F(Wizard, CloseQuestionDefaultsToYesUnderTheTitleWithButtonsInTheLanguageSh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        window.reset();
-        StaticStart();
-        line.RemoveSensor(1);
-        AddReceiver(1);
-        FindManually(1);
+        AgainWithTheReceiverAt1();
         window->SelectLanguage(c.language, c.flag);
         Click(window->btNext3);
         Click(window->btARU);
