@@ -20,13 +20,13 @@
 #include <unistd.h>
 
 #include "Ser2net.h"
+#include "WorkerFixture.h"
 #include "adjust/SettingsWrite.h"
 #include "discovery/Scan.h"
 #include "link/Dev.h"
 #include "link/NetLine.h"
 #include "link/PortDoctor.h"
 #include "link/Veltline.h"
-#include "monitor/Testthread.h"
 #include "sim/SimLine.h"
 
 namespace {
@@ -412,26 +412,6 @@ TEST_F(NetLineTest, VeltctlChecksNetworkPortsAndNamesEntriesItCannotRead)
     port.Close();
     const CtlRun free = Veltctl("status COM9 1");
     EXPECT_EQ(WEXITSTATUS(free.status), 0) << free.err;
-}
-
-// The poll worker's view: counts what it is handed.
-struct CountingView : PollView {
-    void ShowPollResult() override { ++good; }
-    void ShowPollFailure() override { ++failed; }
-    int good = 0, failed = 0;
-};
-
-bool PumpUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 TEST_F(NetLineTest, ServerStoppedWhilePollingFailsEveryPollAtOnce)

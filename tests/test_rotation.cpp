@@ -10,26 +10,11 @@
 #include <map>
 #include <vector>
 
-#include "SimFixture.h"
-#include "monitor/Testthread.h"
+#include "WorkerFixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Runs the window thread's events until done() or ms passed.
-bool PumpUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 struct StatusQuery {
     int address;
@@ -47,19 +32,6 @@ std::vector<StatusQuery> StatusQueries(const veltsim::SimLine& line)
     return out;
 }
 
-struct CountingView : PollView {
-    void ShowPollResult() override { ++good; }
-    void ShowPollFailure() override
-    {
-        ++failed;
-        ++failedInRow;
-        if (failedInRow > 5 && worker)
-            worker->StopRequested = true;   // as the window does at the failure limit
-    }
-    int good = 0, failed = 0, failedInRow = 0;
-    TReqInfoThread* worker = nullptr;
-};
-
 struct Tiles : QObject, LineView {
     void ShowLineSnapshot(const LineSnapshot& s) override { got.push_back(s); }
     std::vector<LineSnapshot> got;
@@ -73,7 +45,7 @@ struct Tiles : QObject, LineView {
     }
 };
 
-class Rotation : public SimLineFixture {
+class Rotation : public WorkerLineFixture {
 protected:
     // Receivers with status values of their own: signal 10 * address, letter
     // address % 8, threshold step address % 16.
@@ -92,17 +64,13 @@ protected:
             line.AddSensor(s);
             members.push_back({static_cast<uint8_t>(s.address), 0});
         }
-        OpenChannel(4, 300);   // the working time-out: a busy machine delays no answer into a failure
-        slot = std::make_unique<VELTDORSA1>(shown, port);
+        OpenSlot(shown);
         worker = std::make_unique<TReqInfoThread>(slot, view, &context);
         view.worker = worker.get();
     }
     void TearDown() override { worker.reset(); }
 
     std::vector<LineMember> members;
-    std::unique_ptr<VELTDORSA1> slot;
-    CountingView view;
-    QObject context;
     Tiles tiles;
     std::unique_ptr<TReqInfoThread> worker;
 };

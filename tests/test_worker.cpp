@@ -11,30 +11,9 @@
 #include <mutex>
 #include <vector>
 
-#include "SimFixture.h"
-#include "monitor/Testthread.h"
+#include "WorkerFixture.h"
 
 namespace {
-
-struct CountingView : PollView {
-    void ShowPollResult() override { ++good; }
-    void ShowPollFailure() override { ++failed; }
-    int good = 0, failed = 0;
-};
-
-// Runs the window thread's events until done() or ms passed.
-bool PumpUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 size_t StatusRequests(const veltsim::SimLine& line)
 {
@@ -44,18 +23,14 @@ size_t StatusRequests(const veltsim::SimLine& line)
     return n;
 }
 
-class Worker : public SimLineFixture {
+class Worker : public WorkerLineFixture {
 protected:
     void SetUp() override
     {
-        SimLineFixture::SetUp();
+        WorkerLineFixture::SetUp();
         line.AddSensor(Sensor(1, 42));
-        OpenChannel(4, 300);
-        slot = std::make_unique<VELTDORSA1>(1, port);
+        OpenSlot(1);
     }
-    std::unique_ptr<VELTDORSA1> slot;
-    CountingView view;
-    QObject context;
 };
 
 TEST_F(Worker, StartsOnceAndHandsEveryPollToTheWindowThread)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "link/Dev.h"
 #include "sim/SimLine.h"
 
 // Lets the window's events and timers run until done() holds; false when it
@@ -50,6 +51,20 @@ inline double MsBetween(std::chrono::steady_clock::time_point a, std::chrono::st
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// An 8-byte request frame from its first seven bytes, check byte appended.
+inline std::vector<uint8_t> Frame(std::vector<uint8_t> seven)
+{
+    seven.push_back(Crc8(seven.data(), seven.size()));
+    return seven;
+}
+
+// A status query heard on the line, to this address or, with -1, to any.
+inline bool IsStatusQuery(const veltsim::HeardFrame& f, int address = -1)
+{
+    return f.bytes.size() == 8 && f.bytes[1] == CmdQuery && f.bytes[2] == SubStatus &&
+           (address < 0 || f.bytes[0] == address);
+}
+
 class LineWindowFixture : public WindowFixture {
 protected:
     void SetUp() override
@@ -65,6 +80,24 @@ protected:
     {
         WindowFixture::TearDown();   // the window and its worker go first
         unsetenv("VELTCONFIG_PORTS");
+    }
+
+    // The manual search for the sensor at address on COM3; the search screen
+    // stays.
+    void SearchManually(int address, const QByteArray& settings = ManualStartSettings(0, 3))
+    {
+        StartWindow(settings);
+        window->cbComPort->setEditText("COM3");
+        window->edAddress->setText(QString::number(address));
+        window->btStartClick();
+    }
+
+    // From the search screen to the working view; returns once the first poll
+    // has placed the sliders.
+    void EnterWorkingView()
+    {
+        window->btNext2Click();
+        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
     }
 
     veltsim::SimLine line;

@@ -19,6 +19,26 @@
 #include "app/State.h"
 #include "ui/Texts.h"
 
+// Settings.ini for a start without the search-kind dialog: straight into the
+// manual search screen, with the last COM port when comPort is above 0.
+inline QByteArray ManualStartSettings(int language = 0, int comPort = 0)
+{
+    QByteArray s = "[General]\nLanguage=" + QByteArray::number(language) +
+                   "\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"   // Форма/Тип
+                   "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n";   // Поиск/Тип
+    if (comPort > 0)
+        s += "[COM]\nNumber=" + QByteArray::number(comPort) + "\n";
+    return s;
+}
+
+// Settings.ini for a start without the search-kind dialog into the automatic
+// search.
+inline QByteArray AutomaticStartSettings(int language = 0)
+{
+    return "[General]\nLanguage=" + QByteArray::number(language) +
+           "\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n";
+}
+
 class WindowFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -80,6 +100,14 @@ protected:
     void MakeWindow()
     {
         window = std::make_unique<TfrmMain>();
+    }
+
+    // The window started on these settings and shown.
+    void StartWindow(const QByteArray& settings)
+    {
+        WriteSettings(settings);
+        MakeWindow();
+        window->show();
     }
 
     std::unique_ptr<TfrmMain> window;

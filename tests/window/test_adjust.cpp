@@ -24,17 +24,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using veltsim::SimSensor;
 
-const char* kManualStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
-                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[COM]\nNumber=3\n";
-const char* kAutomaticStart =
-    "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n";
-
-// An 8-byte request frame from its first seven bytes, check byte appended.
-Bytes Frame(Bytes seven)
-{
-    seven.push_back(Crc8(seven.data(), seven.size()));
-    return seven;
-}
+const QByteArray kManualStart = ManualStartSettings(0, 3);
+const QByteArray kAutomaticStart = AutomaticStartSettings();
 
 const Bytes kSpeedBroadcast{0xFF, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00, 0xC5};
 
@@ -82,17 +73,11 @@ protected:
     // the first poll has placed the sliders.
     void OpenSensor(int address)
     {
-        WriteSettings(kManualStart);
-        MakeWindow();
-        window->show();
-        window->cbComPort->setEditText("COM3");
-        window->edAddress->setText(QString::number(address));
-        window->btStartClick();
+        SearchManually(address);
         ASSERT_TRUE(sensorFound);
         if (sensorRecord->typeCode == TransmitterTypeCode)
             return;
-        window->btNext2Click();
-        ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
+        EnterWorkingView();
     }
 
     // The frames other than the poll worker's queries, from the last clear.
@@ -550,9 +535,7 @@ TEST_F(Adjust, AddressZeroToSevenAfterAnAutomaticSearch)
     AddSensor(0, 41);
     AddSensor(3, 42);
     AddSensor(12, 42);
-    WriteSettings(kAutomaticStart);
-    MakeWindow();
-    window->show();
+    StartWindow(kAutomaticStart);
     window->TimerSearchTimer();
     ASSERT_EQ(sensorRecord->address, 0);
     window->btNext2Click();
@@ -745,12 +728,7 @@ TEST_F(AdjustClicks, ClickJustBelowOrAboveTheSliderMovesOneStepThatWayOnBothScal
 {
     AddSensor(1, 42, [](SimSensor& s) { Tuned(s); s.thresholdStep = 7; });
     // The wizard's scale is reached at step 5 of a run started from the search screen.
-    WriteSettings(kManualStart);
-    MakeWindow();
-    window->show();
-    window->cbComPort->setEditText("COM3");
-    window->edAddress->setText("1");
-    window->btStartClick();
+    SearchManually(1);
     ASSERT_TRUE(sensorFound);
     window->btSetupWizard3->click();
     for (int i = 0; i < 4; ++i)
@@ -961,9 +939,7 @@ TEST_F(Adjust, BusyCursorShowsDuringEveryExchangeOfTheWindowThread)
              window->btStartClick();
          }},
     };
-    WriteSettings(kAutomaticStart);
-    MakeWindow();
-    window->show();
+    StartWindow(kAutomaticStart);
     CursorWatch watch(comPort);
     for (const auto& a : actions) {
         SCOPED_TRACE(a.name);

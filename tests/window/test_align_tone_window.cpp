@@ -14,8 +14,7 @@ namespace {
 
 using veltsim::SimSensor;
 
-const char* kManualStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
-                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[COM]\nNumber=3\n";
+const QByteArray kManualStart = ManualStartSettings(0, 3);
 
 // Records what the window asks of the sound device.
 class FakeTone : public TonePlayer {
@@ -62,15 +61,9 @@ protected:
         s.typeCode = 41;
         s.receivedLevel = 20;
         line.AddSensor(s);
-        WriteSettings(settings);
-        MakeWindow();
-        window->show();
-        window->cbComPort->setEditText("COM3");
-        window->edAddress->setText("1");
-        window->btStartClick();
+        SearchManually(1, settings);
         ASSERT_TRUE(sensorFound);
-        window->btNext2Click();
-        ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
+        EnterWorkingView();
     }
 
     void SetLevel(int level)

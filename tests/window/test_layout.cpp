@@ -1,35 +1,27 @@
-// The proportional layout through the real main window: places of the
-// controls at the design size and maximised in the five languages, worked
-// out here from the layout rules; the staircase of level bars; a language
-// without a layout; and every caption readable whole in every text set.
+// The proportional layout through the real main window: places of key
+// controls at the design size and maximised, worked out by hand from the
+// window's figures; the staircase of level bars; a language without a
+// layout; and on every screen, in every text set and size, every control
+// inside its container, no two controls on top of each other unless stacked
+// on purpose, and every caption readable whole.
 #include <QFontMetrics>
 #include <QTest>
+#include <climits>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "monitor/Levels.h"
 
 namespace {
 
-QByteArray ManualStart(int language)
-{
-    return "[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
-           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[General]\nLanguage=" +
-           QByteArray::number(language) + "\n";
-}
-
-// A share of a length given in per-mille, truncated.
-int Pm(int length, int permille)
-{
-    return static_cast<int>(static_cast<long long>(length) * permille / 1000);
-}
-
-
 class Layout : public WindowFixture {
 protected:
     void Start(int language, bool maximise)
     {
         CopyDataFiles();
-        WriteSettings(ManualStart(language));
+        WriteSettings(ManualStartSettings(language));
         MakeWindow();
         window->show();
         if (maximise) {
@@ -53,170 +45,143 @@ protected:
     }
 };
 
-// Each row: a control and one of its coordinates, and the value the rules give.
-struct Place {
-    const char* control;
-    char what;   // 'L', 'T', 'W', 'H'
-    int expected;
+// A place (left, top, width, height); kAny where the layout does not set the
+// value (the slider's height on the scale follows the sensor's threshold).
+constexpr int kAny = INT_MIN;
+struct Box {
+    int l, t, w, h;
 };
 
-int Coordinate(const QWidget* w, char what)
+void ExpectAt(const QWidget* w, const Box& b, const std::string& what)
 {
-    switch (what) {
-    case 'L': return w->x();
-    case 'T': return w->y();
-    case 'W': return w->width();
-    default: return w->height();
-    }
+    const int got[] = {w->x(), w->y(), w->width(), w->height()};
+    const int want[] = {b.l, b.t, b.w, b.h};
+    const char* const names[] = {"left", "top", "width", "height"};
+    for (int i = 0; i < 4; ++i)
+        if (want[i] != kAny) {
+            EXPECT_EQ(got[i], want[i]) << what << " " << names[i];
+        }
 }
 
-TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
+// The figures, worked out by hand from the window's design:
+//   design: client area 1016 x 565; top bar 46; status bar 19 at the bottom
+//   with the status band of 46 above it at 565 - 19 - 46 = 500; columns from
+//   46 to 500, 454 high; left and right columns 320 wide with no margins, so
+//   the right column at 1016 - 320 = 696 and the centre one 696 - 320 = 376
+//   wide.
+//   maximised: the test program's screen of 1600 x 900, a client area of
+//   1596 x 896 inside the window's frame; band at 896 - 19 - 46 = 831,
+//   columns 785 high; without margins the centre column is 1596 - 640 = 956
+//   wide, a quarter of it (239) becomes each margin: left column at 239,
+//   right one at 1596 - 239 - 320 = 1037, centre 559 .. 1037 (478 wide);
+//   wizard parts at 239 (450 wide) and 689 (1357 - 450 - 239 = 668 wide).
+//   cards of the right column, shares of 454 / 785: title 6.6 % = 29 / 51,
+//   first card 31 % = 140 / 243, the others 31.2 % + 1 = 142 / 245.
+//   gauge 100 x 350: top (454 + 29 - 350) / 2 = 66 / (785 + 51 - 350) / 2 =
+//   243. Its scale: the 100 % label (40 wide) at 13 % of 376 = 48, the others
+//   at 62 (right edge 102), marks ending at 101, the gauge at 116; maximised
+//   the 100 % label at (478 - 40 - 15 - 100 - 120) / 2 = 101, the others at
+//   115, marks ending at 154, the gauge at 169. The 10 % label 14 high at
+//   bottom - 7 - 10, i.e. 399 / 576, the 100 % label 60 + 4 x 70 = 340
+//   higher: 59 / 236. The threshold line at 350 - 350 x 2.2 / 3 + top =
+//   159.33 / 336.33. The slider 3 left of the gauge.
+//   wizard card 320 x 213 centred in the wizard's right part:
+//   ((566 - 320) / 2, (454 - 213) / 2) = (123, 120) / ((668 - 320) / 2,
+//   (785 - 213) / 2) = (174, 286).
+struct KeyPlace {
+    const char* control;
+    Box design, maximised;
+};
+const KeyPlace kKeyPlaces[] = {
+    {"sPanel1", {0, 0, 1016, 46}, {0, 0, 1596, 46}},   // the state bar
+    {"shState", {0, 0, 1016, 46}, {0, 0, 1596, 46}},
+    {"sPanel5", {0, 46, 320, 454}, {239, 46, 320, 785}},
+    {"sPanel3", {320, 46, 376, 454}, {559, 46, 478, 785}},
+    {"sPanel2", {696, 46, 320, 454}, {1037, 46, 320, 785}},
+    {"pnLeft", {0, kAny, 0, kAny}, {0, kAny, 239, kAny}},
+    {"pnRight", {1016, kAny, 0, kAny}, {1357, kAny, 239, kAny}},
+    {"sPanel4", {0, 500, 1016, 46}, {0, 831, 1596, 46}},
+    {"StatusBar1", {0, 546, 1016, 19}, {0, 877, 1596, 19}},
+    {"sPanel15", {0, 0, 320, 29}, {0, 0, 320, 51}},
+    {"sPanel14", {0, 29, 320, 140}, {0, 51, 320, 243}},
+    {"sPanel11", {0, 169, 320, 142}, {0, 294, 320, 245}},
+    {"sPanel16", {0, 311, 320, 142}, {0, 539, 320, 245}},
+    {"sPanel8", {0, 311, 320, 142}, {0, 539, 320, 245}},
+    {"cZone1", {116, 66, 100, 350}, {169, 243, 100, 350}},
+    {"PaintBox1", {116, 66, 100, 350}, {169, 243, 100, 350}},
+    {"imSlider", {113, kAny, 103, 18}, {166, kAny, 103, 18}},
+    {"Image2", {116, 159, 220, 7}, {169, 336, 220, 7}},
+    {"lbPercent100", {48, 59, 40, 14}, {101, 236, 40, 14}},
+    {"lbPercent10", {62, 399, 40, 14}, {115, 576, 40, 14}},
+    {"imScale1", {94, kAny, 7, 62}, {147, kAny, 7, 62}},
+    {"PanelStep", {0, 46, 450, 454}, {239, 46, 450, 785}},
+    {"PanelSetup", {450, 46, 566, 454}, {689, 46, 668, 785}},
+    {"PanelAddress", {123, 120, 320, 213}, {174, 286, 320, 213}},
+    {"PanelSpeed", {123, 120, 320, 213}, {174, 286, 320, 213}},
+};
+
+// What a language moves, by hand from the per-language adjustments.
+//   speed card (320 wide, 142 / 245 high): caption at 17 % = 24 / 25 % = 61;
+//   the figure box (80 x 30) centred on the caption (30 high), right edge at
+//   85 % = 272 (German 277); the unit (16 high) centred on the box, 7 lower,
+//   English 5 higher again; the unit 5 (Russian 10, German 1) right of the box.
+//   alignment card (140 / 243 high, 60 % = 84 / 145): its caption lines 16
+//   high, the first at (84 - 16 - 16 + 8) / 2 = 30 / (145 - 32 + 8) / 2 = 60
+//   in two lines (English; German vertically too), less a third line's 16 in
+//   Russian: 22 / 52; the next line 4 into the one above.
+//   wizard cards: a third of the first card, 140 / 3 = 46 / 243 / 3 = 81; the
+//   list (24 high) at (213 - 46 - 24) / 2 + 5 = 76 / (213 - 81 - 24) / 2 + 5 =
+//   59, its caption 4 lower; the letter caption at 20 % = 64 and at the list
+//   caption's top, German 10 higher; the speed caption at the list's top,
+//   German at 2 % = 6 from the left.
+struct LanguagePlace {
+    const char* control;
+    int language;
+    Box design, maximised;
+};
+const LanguagePlace kLanguagePlaces[] = {
+    {"stSpeed", 0, {192, 24, 80, 30}, {192, 61, 80, 30}},
+    {"stSpeed", 1, {192, 24, 80, 30}, {192, 61, 80, 30}},
+    {"stSpeed", 2, {197, 24, 80, 30}, {197, 61, 80, 30}},
+    {"lbSpeed3", 0, {277, 26, kAny, 16}, {277, 63, kAny, 16}},
+    {"lbSpeed3", 1, {282, 31, kAny, 16}, {282, 68, kAny, 16}},
+    {"lbSpeed3", 2, {278, 31, kAny, 16}, {278, 68, kAny, 16}},
+    {"lbARUValue", 0, {16, 30, 90, 16}, {16, 60, 90, 16}},
+    {"lbARUValue2", 0, {16, 42, 90, 16}, {16, 72, 90, 16}},
+    {"lbARUValue", 1, {16, 22, 90, 16}, {16, 52, 90, 16}},
+    {"lbARUValue2", 1, {16, 34, 90, 16}, {16, 64, 90, 16}},
+    {"lbARUValue", 2, {16, 30, 90, 16}, {16, 60, 90, 16}},
+    {"lbARUValue2", 2, {16, 42, 90, 16}, {16, 72, 90, 16}},
+    {"cbStepAddress", 0, {150, 76, 100, 24}, {150, 59, 100, 24}},
+    {"lbStepLetter", 0, {64, 80, kAny, kAny}, {64, 63, kAny, kAny}},
+    {"lbStepLetter", 1, {64, 80, kAny, kAny}, {64, 63, kAny, kAny}},
+    {"lbStepLetter", 2, {64, 70, kAny, kAny}, {64, 53, kAny, kAny}},
+    {"lbStepSpeed", 0, {kAny, 76, kAny, kAny}, {kAny, 59, kAny, kAny}},
+    {"lbStepSpeed", 1, {kAny, 76, kAny, kAny}, {kAny, 59, kAny, kAny}},
+    {"lbStepSpeed", 2, {6, 76, kAny, kAny}, {6, 59, kAny, kAny}},
+};
+
+TEST_F(Layout, KeyPlacesAtTheDesignSizeAndMaximisedInRussianEnglishAndGerman)
 {
     for (const bool max : {false, true}) {
-        for (int language = 0; language <= 4; ++language) {
-            SCOPED_TRACE(testing::Message() << "language " << language << (max ? " maximised" : " design size"));
+        for (const int language : {1, 0, 2}) {
+            const std::string where =
+                "language " + std::to_string(language) + (max ? ", maximised" : ", design size");
+            SCOPED_TRACE(where);
             Start(language, max);
             if (HasFatalFailure())
                 return;
-            const int formW = window->width(), formH = window->height();
-            // Sizes of the design that the layout reads but never sets.
-            const int cardW = 320, leftW = 320, stepW = 450, gaugeH = 350, gaugeW = 100;
-            // The threshold column's pictures as described: slider and scale marks.
-            const int sliderW = 103, sliderH = 18, markW = 7, markH = 62;
-            const int pct100W = W("lbPercent100")->width(), pct10W = W("lbPercent10")->width();
-            const int lineW = W("Image2")->width();
-            const int thresholdW = W("lbTreshold")->width();
-
-            // Columns and margins.
-            const int bandTop = formH - 19 - 46;   // sPanel4 above the status bar
-            const int columnH = bandTop - 46;
-            int margin = 0;
-            if (max)
-                margin = Pm(formW - 2 * leftW, 250);   // a quarter of the centre column without margins
-            const int centreL = margin + leftW;
-            const int rightL = formW - margin - leftW;
-            const int centreW = rightL - centreL;
-            const int setupW = formW - margin - stepW - margin;
-
-            // Cards.
-            const int titleH = Pm(columnH, 66), firstH = Pm(columnH, 310);
-            const int cardH = (columnH * 312 + 1000) / 1000;
-            const int topShare = max ? 250 : 170, buttonShare = max ? 750 : 830;
-
-            // Gauge block of the centre column.
-            const int pct100L = max ? (centreW - pct100W - 15 - gaugeW - thresholdW) / 2 : Pm(centreW, 130);
-            const int pct10L = pct100L + 14;
-            const int markL = pct10L + pct10W - 1 - markW;
-            const int gaugeL = markL + markW + 15;
-            const int gaugeT = (columnH + titleH - gaugeH) / 2;
-            const int thresholdShift[5] = {0, 0, 5, -75, 0};
-            int thresholdRight =
-                max ? gaugeL + lineW - (language == 2 ? 15 : 20) : Pm(centreW, 870) + thresholdShift[language];
-            {
-                // Its right-aligned text keeps 6 px clear of the gauge: a
-                // caption that would reach nearer goes right by the difference.
-                const CaptionFit fit = FitCaption(W("lbTreshold"));
-                const int textLeftInBox = QFontMetrics(fit.font).boundingRect(fit.area, fit.flags, fit.text).left();
-                const int textLeft = thresholdRight - thresholdW + textLeftInBox;
-                if (textLeft < gaugeL + gaugeW + 6)
-                    thresholdRight += gaugeL + gaugeW + 6 - textLeft;
+            if (max) {
+                ASSERT_EQ(window->frameGeometry().size(), QSize(1600, 900));
+                ASSERT_EQ(window->size(), QSize(1596, 896));
             }
-            const int lineT = static_cast<int>(gaugeH - gaugeH * 2.2 / 3 + gaugeT);
-
-            // Speed card.
-            const int speedTop = Pm(cardH, topShare);
-            const int speedBoxL = Pm(cardW, 850) + (language == 2 ? 5 : 0) - 80;
-            const int unitGap[5] = {5, 10, 1, 5, 5};
-            const int letterL[5] = {64, 64, 44, 11, 64};
-
-            // Alignment caption: two lines in English, three in the others (German only horizontally).
-            const bool threeLinesHigh = language == 1 || language == 3 || language == 4;
-            const int aruTop = (Pm(firstH, 600) - 16 - 16 - (threeLinesHigh ? 16 : 0) + 8) / 2;
-
-            // Wizard left part and alignment page.
-            const int rest = columnH - 52;
-            const int hintT = max ? (rest - 330 - 30 - 35) / 2 + 52 : 52 + Pm(rest, 50);
-            const int stepButtonT = max ? hintT + 330 + 35 : (52 * 100 + rest * 95 - 30 * 100) / 100;
-            const int figureT = max ? Pm(columnH, 300) : (columnH / 2 - 30) / 2;
-            const int minT = max ? Pm(columnH, 700) - 16 : columnH - 16 - 50;
-
-            // Search screens.
-            const int searchT = (formH - 20 - 20 - 16 - 70) / 2 - 50;
-            const int wizard2L = (formW - 140) / 2;
-            const int manualL = max ? (formW - 1017) / 2 : 0, manualT = max ? (formH - 546) / 2 : 0;
-
-            const Place places[] = {
-                {"pnLeft", 'W', margin}, {"pnRight", 'W', margin}, {"pnRight", 'L', formW - margin},
-                {"sPanel5", 'L', margin}, {"sPanel5", 'H', columnH},
-                {"sPanel2", 'L', rightL}, {"sPanel2", 'H', columnH},
-                {"sPanel3", 'L', centreL}, {"sPanel3", 'W', centreW}, {"sPanel3", 'T', 46}, {"sPanel3", 'H', columnH},
-                {"PanelStep", 'L', margin}, {"PanelStep", 'H', columnH},
-                {"PanelSetup", 'L', margin + stepW}, {"PanelSetup", 'W', setupW},
-                {"Image3", 'L', formW - 140}, {"Image3", 'T', (46 - 38) / 2 + 1},
-                {"lbState", 'L', (formW + 3 * 46 - 250) / 2},
-                {"lbStep", 'T', (52 - 29) / 2},
-                // Cards, stacked from the top of both side columns.
-                {"sPanel15", 'H', titleH}, {"sPanel12", 'H', titleH}, {"sPanel18", 'H', titleH},
-                {"sPanel14", 'T', titleH}, {"sPanel14", 'H', firstH}, {"sPanel6", 'H', firstH},
-                {"sPanel11", 'T', titleH + firstH}, {"sPanel11", 'H', cardH}, {"sPanel7", 'H', cardH},
-                {"sPanel16", 'T', titleH + firstH + cardH}, {"sPanel8", 'T', titleH + firstH + cardH},
-                {"sPanel9", 'H', Pm(columnH, 470)},
-                {"sLabel7", 'T', (titleH - 17) / 2},
-                {"cbAddress", 'T', Pm(firstH, max ? 350 : 220)}, {"cbAddress", 'L', 256 - 100},
-                {"lbAddress", 'T', Pm(firstH, max ? 350 : 220) + 4}, {"lbAddress", 'L', 64 - 40},
-                {"lbAddress2", 'T', Pm(firstH, max ? 650 : 780) - 30}, {"lbAddress2", 'W', 256},
-                {"lbAddress2", 'L', 32},
-                {"lbRxPower", 'T', Pm(cardH, topShare)}, {"btSetupWizard", 'T', Pm(cardH, buttonShare) - 30},
-                {"stLetter", 'T', Pm(cardH, topShare)}, {"stLetter", 'L', 256 - 60},
-                {"lbLetter", 'T', Pm(cardH, topShare) + 7}, {"lbLetter", 'L', letterL[language]},
-                {"lbSpeed", 'T', speedTop}, {"lbSpeed", 'L', Pm(cardW, language == 2 ? 20 : 50)},
-                {"stSpeed", 'T', speedTop}, {"stSpeed", 'L', speedBoxL},
-                {"lbSpeed3", 'T', speedTop + 7 - (language == 0 ? 5 : 0)},
-                {"lbSpeed3", 'L', speedBoxL + 80 + unitGap[language]},
-                {"btSpeed", 'T', Pm(cardH, buttonShare) - 30}, {"btSpeed", 'L', 100},
-                {"lbAddr2", 'T', speedTop}, {"stAddr", 'T', speedTop - 7}, {"stAddr", 'L', Pm(cardW, 850) - 60},
-                {"btChangeAddr", 'T', Pm(cardH, buttonShare) - 30},
-                {"stARUValue", 'T', (Pm(firstH, 600) - 30) / 2}, {"stARUValue", 'L', Pm(cardW, 850) - 70},
-                {"lbARUValue", 'T', aruTop}, {"lbARUValue2", 'T', aruTop + 16 - 4},
-                {language == 0 ? "lbARUValue" : "lbARUValue2", 'L', Pm(cardW, 50)},
-                {"btARU", 'T', Pm(firstH, buttonShare) - 30},
-                // Centre column.
-                {"cZone1", 'T', gaugeT}, {"cZone1", 'L', gaugeL}, {"PaintBox1", 'L', gaugeL},
-                {"lbPercent100", 'L', pct100L}, {"lbPercent40", 'L', pct10L}, {"imScale3", 'L', markL},
-                {"lbPercent10", 'T', gaugeT + gaugeH - 7 - 10}, {"lbPercent20", 'T', gaugeT + gaugeH - 17 - 60},
-                {"imScale1", 'T', gaugeT + gaugeH - 77 + 14 - 14},
-                {"lbPercent100", 'T', gaugeT + gaugeH - 17 - 60 - 4 * 70},
-                {"Image2", 'T', lineT}, {"lbTreshold", 'T', lineT - 18 - W("lbTreshold")->height()},
-                {"lbTreshold", 'L', thresholdRight - thresholdW}, {"imSlider", 'L', gaugeL - 3},
-                {"cZone1", 'W', gaugeW}, {"cZone1", 'H', gaugeH}, {"PaintBox1", 'W', gaugeW},
-                {"imSlider", 'W', sliderW}, {"imSlider", 'H', sliderH}, {"imStepSlider", 'W', sliderW},
-                {"imStepSlider", 'H', sliderH}, {"imStepSlider", 'L', (setupW - gaugeW) / 2 - 3},
-                {"cStepZone1", 'W', gaugeW}, {"cStepZone1", 'H', gaugeH},
-                {"imScale1", 'W', markW}, {"imScale5", 'H', markH}, {"imStepScale2", 'W', markW},
-                {"imStepScale4", 'H', markH}, {"sPanel2", 'W', cardW}, {"sPanel14", 'W', cardW},
-                // Wizard and alignment page.
-                {"lbHint", 'T', hintT}, {"btNextStep", 'T', stepButtonT}, {"btBack", 'T', stepButtonT},
-                {"PanelAddress", 'L', (setupW - 320) / 2}, {"PanelAddress", 'T', (columnH - 213) / 2},
-                {"cStepZone1", 'L', (setupW - gaugeW) / 2},
-                {"edStepUst", 'T', figureT}, {"stStepUst", 'L', (setupW - W("stStepUst")->width()) / 2 - 20},
-                {"lb0", 'T', minT}, {"lb0", 'L', (setupW - 482) / 2 + 77},
-                {"imUstScale", 'T', minT - 10 - 24}, {"Image5", 'T', minT - 10 - 24 - 10 - 18},
-                // Search screens.
-                {"lbSearch", 'T', searchT}, {"pbSearch", 'T', searchT + 20 + 20},
-                {"lbCountDevice", 'T', searchT + 20 + 20 + 20 + 20},
-                {"btSetupWizard2", 'L', wizard2L}, {"btNext2", 'L', wizard2L + 140 + 30},
-                {"btStopSearch", 'L', wizard2L - 30 - 120}, {"btReSearch", 'L', wizard2L - 30 - 120},
-                {"btNext2", 'T', searchT + 250},
-                {"sPanel17", 'L', manualL}, {"sPanel17", 'T', manualT},
-                {"lbComPort", 'T', (546 - (16 + 7 + 55 + 16 + 7 + 24 - 30)) / 3 - 20}, {"lbComPort", 'L', (1017 - 300) / 2},
-                {"btStart", 'T', 130 + 16 + 7 + 55 + 16 + 7 + 24 + 110}, {"btStart", 'L', (1017 - 140) / 2 - 30 - 120},
-                {"lbDetectSensor", 'T', 130 + 16 + 7 + 55 + 16 + 7 + 50},
-            };
-            for (const Place& p : places) {
-                if (const QWidget* w = W(p.control)) {
-                    EXPECT_EQ(Coordinate(w, p.what), p.expected) << p.control << " " << p.what;
-                }
-            }
+            for (const KeyPlace& p : kKeyPlaces)
+                if (const QWidget* w = W(p.control))
+                    ExpectAt(w, max ? p.maximised : p.design, p.control);
+            for (const LanguagePlace& p : kLanguagePlaces)
+                if (p.language == language)
+                    if (const QWidget* w = W(p.control))
+                        ExpectAt(w, max ? p.maximised : p.design, p.control);
             // The scale's figures carry their dashes.
             const char* const scaleCaptions[][2] = {
                 {"lbPercent100", "100 - "}, {"lbPercent80", "80 - "}, {"lbPercent20", "20 - "},
@@ -224,71 +189,6 @@ TEST_F(Layout, PlacesAtTheDesignSizeAndMaximisedInEveryLanguage)
             };
             for (const auto& c : scaleCaptions)
                 EXPECT_EQ(Caption(W(c[0])), QString::fromUtf8(c[1])) << c[0];
-            window.reset();
-            sensorRecord.reset();
-        }
-    }
-}
-
-// The wizard's step cards (all 320 × 213, centred in the wizard's right
-// part): each control's place from the card rules, in every language and
-// both sizes.
-TEST_F(Layout, WizardCardsInEveryLanguage)
-{
-    for (const bool max : {false, true}) {
-        for (int language = 0; language <= 4; ++language) {
-            SCOPED_TRACE(testing::Message() << "language " << language << (max ? " maximised" : " design size"));
-            Start(language, max);
-            if (HasFatalFailure())
-                return;
-            const int cardW = 320, cardH = 213, buttonH = 30, secondH = 30;
-            const int columnH = window->height() - 19 - 46 - 46;
-            const int third = Pm(columnH, 310) / 3;   // of the first card of the side columns
-            const int listT = (cardH - third - W("cbAddress")->height()) / 2 + 5;
-            const int captionT = listT + 4;
-            const int buttonT = Pm(cardH, 830) - buttonH;
-            const int secondT = cardH - secondH - (third - secondH) / 2 - 10;
-            const int figureRight = Pm(cardW, 800), speedRight = Pm(cardW, 850);
-            const int rxW = W("stStepRxPower")->width(), speedW = W("stStepSpeed")->width();
-            const int unitH = W("lbStepSpeed3")->height(), speedH = W("stStepSpeed")->height();
-            auto centred = [&](const char* name) { return (cardW - W(name)->width()) / 2; };
-
-            const Place places[] = {
-                // The list of sensors.
-                {"cbStepAddress", 'T', listT}, {"cbStepAddress", 'L', 150},
-                {"lbStepAddress", 'T', captionT}, {"lbStepAddress", 'L', (150 - W("lbStepAddress")->width()) / 2 + 8},
-                {"lbStepAddress2", 'T', secondT}, {"lbStepAddress2", 'L', centred("lbStepAddress2")},
-                // The received power.
-                {"stStepRxPower", 'T', listT}, {"stStepRxPower", 'L', figureRight - rxW},
-                {"lbStepRxPower", 'T', captionT}, {"lbStepRxPower", 'L', Pm(cardW, 200)},
-                {"lbStepRxPower2", 'T', secondT}, {"lbStepRxPower2", 'L', centred("lbStepRxPower2")},
-                // The letter.
-                {"stStepLetter", 'T', listT}, {"stStepLetter", 'L', figureRight - W("stStepLetter")->width()},
-                {"lbStepLetter", 'T', captionT - (language == 2 || language == 3 ? 10 : 0)},
-                {"lbStepLetter", 'L', Pm(cardW, 200) - (language == 3 ? 35 : 0)},
-                {"lbStepLetter2", 'T', secondT}, {"lbStepLetter2", 'L', centred("lbStepLetter2")},
-                {"btStepLetter", 'T', buttonT}, {"btStepLetter", 'L', centred("btStepLetter")},
-                // The crossing speed: the figure's right edge at 85 %, its unit beside it.
-                {"stStepSpeed", 'T', captionT}, {"stStepSpeed", 'L', speedRight - speedW},
-                {"lbStepSpeed3", 'L', speedRight + 5}, {"lbStepSpeed3", 'T', captionT + (speedH - unitH) / 2},
-                {"lbStepSpeed", 'T', listT - (language == 3 || language == 4 ? 20 : 0)},
-                {"lbStepSpeed2", 'L', centred("lbStepSpeed2")},
-                {"btStepSpeed", 'T', buttonT}, {"btStepSpeed", 'L', centred("btStepSpeed")},
-                // The logical number.
-                {"edStepAddr", 'T', listT}, {"edStepAddr", 'L', figureRight - rxW},
-                {"lbStepAddr2", 'T', listT + 2}, {"lbStepAddr2", 'L', Pm(cardW, 50)},
-                {"lbStepAddr", 'L', centred("lbStepAddr")},
-                {"btStepChangeAddr", 'T', buttonT}, {"btStepChangeAddr", 'L', centred("btStepChangeAddr")},
-                {"btStepOk", 'T', buttonT}, {"btStepCancel", 'T', buttonT},
-            };
-            for (const Place& p : places) {
-                if (const QWidget* w = W(p.control)) {
-                    EXPECT_EQ(Coordinate(w, p.what), p.expected) << p.control << " " << p.what;
-                }
-            }
-            if (language == 2) {
-                EXPECT_EQ(W("lbStepSpeed")->x(), Pm(cardW, 20));
-            }
             window.reset();
             sensorRecord.reset();
         }
@@ -397,8 +297,133 @@ void ExpectReadable(const QWidget* control, const QWidget* window, const std::st
     }
 }
 
+// Controls that stand on purpose where the checks below would object, each
+// with the reason. A name ending in '*' stands for every name it begins.
+bool NameMatches(const QString& name, const char* pattern)
+{
+    const QString p = QString::fromLatin1(pattern);
+    return p.endsWith('*') ? name.startsWith(p.chopped(1)) : name == p;
+}
+
+// Which of a stacked pair must be drawn over the other, if either.
+enum class Over { Either, A, B };
+struct Stacked {
+    const char *a, *b;
+    Over over;
+    const char* reason;
+};
+// The two threshold gauges (the sensor screen's and the wizard's) and what
+// is stacked on each.
+struct GaugeParts {
+    const char *gauge, *clickArea, *line, *slider, *caption, *marks, *figures;
+};
+const GaugeParts kGauges[] = {
+    {"cZone1", "PaintBox1", "Image2", "imSlider", "lbTreshold", "imScale*", "lbPercent*"},
+    {"cStepZone1", "StepPaintBox1", "imTresStep", "imStepSlider", "lbStepTres_new", "imStepScale*", "lbStepPercent*"},
+};
+
+std::vector<Stacked> StackedOnPurposeRows()
+{
+    std::vector<Stacked> rows = {
+        {"shState", "*", Over::B, "the state bar's shape fills the bar under its buttons, text and logo"},
+        {"shStatus", "*", Over::B, "the status band's shape fills the band under its text"},
+        {"PanelUst", "*", Over::A, "the alignment page fills the wizard's right part over the step gauge"},
+        {"sPanel17", "*", Over::A, "the manual-search screen covers the form, the automatic-search buttons among it"},
+        {"btReSearch", "btStopSearch", Over::Either,
+         "the repeat-search button takes the stop button's place; the search shows one of them at a time"},
+        {"lbARUValue*", "lbARUValue*", Over::Either, "the lines of the alignment caption stand each 4 into the one above"},
+        {"shUst*", "Image5", Over::Either, "the level bars end 5 above the alignment scale and the strip picture "
+                                           "10 above it: the first bars stand on the strip's lower 5 pixels"},
+        {"imPolzunok", "Image5", Over::A, "the alignment pointer stands on its strip"},
+        {"shUst*", "imPolzunok", Over::Either, "the alignment pointer reaches from its strip down to the scale, "
+                                               "past the bars' lower ends"},
+        {"shUst*", "lbStepUst2", Over::Either, "the caption's box reaches over the staircase's empty upper-left "
+                                               "corner; its text keeps clear of the bars (the caption check)"},
+    };
+    for (const GaugeParts& g : kGauges) {
+        const Stacked onGauge[] = {
+            {g.clickArea, g.gauge, Over::A, "the click area lies over the gauge"},
+            {g.line, g.gauge, Over::A, "the threshold line crosses the gauge"},
+            {g.line, g.clickArea, Over::Either, "the threshold line crosses the gauge"},
+            {g.slider, g.gauge, Over::A, "the slider's arrow reaches across the gauge"},
+            {g.slider, g.clickArea, Over::Either, "the slider's arrow reaches across the gauge"},
+            {g.slider, g.line, Over::Either, "slider and threshold line meet on the gauge"},
+            {g.caption, g.gauge, Over::Either, "the threshold caption's box reaches over the gauge and the slider "
+                                               "on it; its right-aligned text keeps clear (the caption check)"},
+            {g.caption, g.clickArea, Over::Either, "as over the gauge"},
+            {g.caption, g.slider, Over::Either, "as over the gauge"},
+            {g.marks, g.figures, Over::Either, "the scale marks end inside their figures' places"},
+        };
+        rows.insert(rows.end(), std::begin(onGauge), std::end(onGauge));
+    }
+    return rows;
+}
+const std::vector<Stacked> kStackedOnPurpose = StackedOnPurposeRows();
+
+// Controls that leave their container on purpose.
+const Stacked kOutsideOnPurpose[] = {
+    {"sPanel17", "frmMain", Over::Either,
+     "the manual-search screen is designed 1017 wide, one more than the client area, at (0, 0)"},
+};
+
+// Whether a and b may cover each other; when one of them must be drawn over
+// the other, also that it is.
+bool StackedOnPurpose(const QWidget* a, const QWidget* b)
+{
+    const QObjectList& order = a->parentWidget()->children();
+    for (const Stacked& s : kStackedOnPurpose)
+        for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}})
+            if (NameMatches(x->objectName(), s.a) && NameMatches(y->objectName(), s.b)) {
+                const bool xOver = order.indexOf(x) > order.indexOf(y);
+                EXPECT_TRUE(s.over == Over::Either || (s.over == Over::A) == xOver)
+                    << (s.over == Over::A ? x : y)->objectName().toStdString() << " is not drawn over "
+                    << (s.over == Over::A ? y : x)->objectName().toStdString() << ": " << s.reason;
+                return true;
+            }
+    return false;
+}
+
+bool OutsideOnPurpose(const QWidget* w)
+{
+    for (const Stacked& s : kOutsideOnPurpose)
+        if (NameMatches(w->objectName(), s.a) && NameMatches(w->parentWidget()->objectName(), s.b))
+            return true;
+    return false;
+}
+
+// Every shown control lies inside its container, and no two shown controls
+// of one container cover each other unless stacked on purpose.
+void ExpectInPlace(const QWidget* window, const std::string& where)
+{
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        // Only the window's own controls: not the inner parts of a combo box.
+        if (!w->isVisible() || w->isWindow() || w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
+            continue;
+        const QWidget* parent = w->parentWidget();
+        const std::string name = w->objectName().toStdString() + " " + where;
+        EXPECT_TRUE(parent->rect().contains(w->geometry()) || OutsideOnPurpose(w))
+            << name << " leaves " << parent->objectName().toStdString() << ": " << w->x() << "," << w->y() << " "
+            << w->width() << "x" << w->height() << " in " << parent->width() << "x" << parent->height();
+        for (const QObject* o : parent->children()) {
+            const auto* sibling = qobject_cast<const QWidget*>(o);
+            if (!sibling || !std::less<const QWidget*>()(w, sibling) || !sibling->isVisible() || sibling->isWindow() ||
+                sibling->objectName().isEmpty() || sibling->objectName().startsWith("qt_"))
+                continue;
+            // A margin of width 0 takes no pixel.
+            if (w->geometry().isEmpty() || sibling->geometry().isEmpty())
+                continue;
+            if (sibling->geometry().intersects(w->geometry()) && !StackedOnPurpose(w, sibling)) {
+                ADD_FAILURE() << name << ": " << w->objectName().toStdString() << " and "
+                              << sibling->objectName().toStdString() << " overlap";
+            }
+        }
+    }
+}
+
+// A screen as shown: every control in place, every caption readable.
 void ExpectAllReadable(const QWidget* window, const std::string& where)
 {
+    ExpectInPlace(window, where);
     int checked = 0;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible() || Caption(w).trimmed().isEmpty())

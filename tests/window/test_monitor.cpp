@@ -16,8 +16,7 @@
 
 namespace {
 
-const char* kManualStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
-                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[COM]\nNumber=3\n";
+const QByteArray kManualStart = ManualStartSettings(0, 3);
 
 class CountingPlayer : public SoundPlayer {
 public:
@@ -31,7 +30,7 @@ std::vector<int> StatusArguments(const std::vector<veltsim::HeardFrame>& heard, 
     std::vector<int> args;
     int info = 0;
     for (const auto& f : heard) {
-        if (f.bytes.size() == 8 && f.bytes[1] == 2 && f.bytes[2] == 3)
+        if (IsStatusQuery(f))
             args.push_back(f.bytes[3]);
         if (f.bytes.size() == 8 && f.bytes[1] == 2 && f.bytes[2] == 2)
             ++info;
@@ -69,9 +68,7 @@ protected:
 
     void StartManual()
     {
-        WriteSettings(kManualStart);
-        MakeWindow();
-        window->show();
+        StartWindow(kManualStart);
     }
 
     void SearchAt(const QString& address, const QString& port = "COM3")
@@ -258,9 +255,7 @@ TEST_F(Monitor, AReplyIsShownOnlyForTheSensorItCameFrom)
     // Two receivers that differ in threshold and letter.
     AddSensor(3, 41, [](veltsim::SimSensor& s) { s.thresholdStep = 2; s.letter = 1; });
     AddSensor(17, 41, [](veltsim::SimSensor& s) { s.thresholdStep = 12; s.letter = 6; });
-    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
-    MakeWindow();
-    window->show();
+    StartWindow(AutomaticStartSettings());
     window->TimerSearchTimer();
     window->btNext2Click();
     const auto sliderAt = [&](int step) { return window->imSlider->y() == window->cZone1->y() + 13 + 22 * step; };
@@ -272,7 +267,7 @@ TEST_F(Monitor, AReplyIsShownOnlyForTheSensorItCameFrom)
     const auto statusAskedOf = [&](int address) {
         int n = 0;
         for (const auto& f : line.Heard())
-            n += f.bytes.size() == 8 && f.bytes[0] == address && f.bytes[1] == 2 && f.bytes[2] == 3;
+            n += IsStatusQuery(f, address);
         return n;
     };
     QElapsedTimer t;
@@ -303,9 +298,7 @@ TEST_F(Monitor, ClosingTheWindowDuringTheAutomaticSearchEndsItAtTheNextAddress)
 {
     AddSensor(1, 41);
     AddSensor(20, 41);
-    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
-    MakeWindow();
-    window->show();
+    StartWindow(AutomaticStartSettings());
     // The user closes the window as soon as the first hit lets events in.
     QTimer closer;
     int closes = 0;
@@ -462,9 +455,7 @@ TEST_F(Monitor, AutomaticSearchFillsTheListAndSelectsTheFirst)
 {
     AddSensor(3, 41);
     AddSensor(17, 22);
-    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
-    MakeWindow();
-    window->show();
+    StartWindow(AutomaticStartSettings());
     ASSERT_TRUE(window->TimerSearch->isActive());
     window->TimerSearchTimer();
     EXPECT_FALSE(window->TimerSearch->isActive());
@@ -507,9 +498,7 @@ TEST_F(Monitor, AutomaticSearchFillsTheListAndSelectsTheFirst)
 TEST_F(Monitor, AutomaticSearchWithoutSensorsOffersARepeat)
 {
     setenv("VELTCONFIG_PORTS", "", 1);
-    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
-    MakeWindow();
-    window->show();
+    StartWindow(AutomaticStartSettings());
     window->TimerSearchTimer();
     EXPECT_FALSE(sensorFound);
     EXPECT_EQ(Caption(window->lbSearch), msgSearchNotFoundAuto);
@@ -528,7 +517,7 @@ std::vector<std::tuple<int, int, int>> Requests(const std::vector<veltsim::Heard
 {
     std::vector<std::tuple<int, int, int>> requests;
     for (const auto& f : heard)
-        if (f.bytes.size() >= 2 && !(f.bytes.size() == 8 && f.bytes[1] == CmdQuery && f.bytes[2] == SubStatus))
+        if (f.bytes.size() >= 2 && !IsStatusQuery(f))
             requests.emplace_back(f.baud, f.bytes[0], f.bytes[1]);
     return requests;
 }
@@ -595,9 +584,7 @@ TEST_F(Monitor, AutomaticSearchFindsSensorsThatKeptTheWorkingSpeed)
     // Sensors that an earlier search (or veltctl scan) switched.
     AddSensor(3, 41, [](veltsim::SimSensor& s) { s.baud = 19200; });
     AddSensor(17, 22, [](veltsim::SimSensor& s) { s.baud = 19200; });
-    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
-    MakeWindow();
-    window->show();
+    StartWindow(AutomaticStartSettings());
     window->TimerSearchTimer();
     ASSERT_TRUE(sensorFound);
     EXPECT_EQ(Caption(window->lbSearch), msgSearchFound);
@@ -643,9 +630,7 @@ TEST_F(Monitor, AutomaticSearchOnALineAt1200BaudAsksNothingAt19200)
 {
     AddSensor(3, 41);
     AddSensor(17, 22);
-    WriteSettings("[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n");
-    MakeWindow();
-    window->show();
+    StartWindow(AutomaticStartSettings());
     window->TimerSearchTimer();
     ASSERT_EQ(window->cbAddress->count(), 2);
     // The 32 probes at 1200 baud, then the broadcast; the selection after it at 19200.

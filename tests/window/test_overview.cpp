@@ -13,8 +13,7 @@
 
 namespace {
 
-const char* kAutomaticStart =
-    "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n";
+const QByteArray kAutomaticStart = AutomaticStartSettings();
 
 class Overview : public LineWindowFixture {
 protected:
@@ -32,9 +31,7 @@ protected:
     // Automatic search over the line, then the sensor screen.
     void SearchLine()
     {
-        WriteSettings(kAutomaticStart);
-        MakeWindow();
-        window->show();
+        StartWindow(kAutomaticStart);
         window->TimerSearchTimer();
         ASSERT_TRUE(window->pollWorker->Started());
         window->btNext2Click();
@@ -63,7 +60,7 @@ protected:
         std::vector<int> out;
         const auto heard = line.Heard();
         for (size_t i = from; i < heard.size(); ++i)
-            if (heard[i].bytes.size() == 8 && heard[i].bytes[1] == CmdQuery && heard[i].bytes[2] == SubStatus)
+            if (IsStatusQuery(heard[i]))
                 out.push_back(heard[i].bytes[0]);
         return out;
     }

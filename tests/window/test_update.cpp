@@ -15,9 +15,7 @@
 
 namespace {
 
-const char* kManualStart = "[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
-                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n"
-                           "[General]\nLanguage=0\n";
+const QByteArray kManualStart = ManualStartSettings();
 const char* kPage = "https://downloads.example/veltconfig";
 
 QByteArray Padded(const QByteArray& head, int size)

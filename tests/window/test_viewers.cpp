@@ -22,8 +22,7 @@
 
 namespace {
 
-const char* kManualStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
-                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[COM]\nNumber=3\n";
+const QByteArray kManualStart = ManualStartSettings(0, 3);
 
 
 std::vector<uint8_t> Bytes(const FrameRecord& f)
@@ -54,12 +53,7 @@ protected:
     // Manual search for the sensor at address, then the sensor screen.
     void WatchSensor(int address)
     {
-        WriteSettings(kManualStart);
-        MakeWindow();
-        window->show();
-        window->cbComPort->setEditText("COM3");
-        window->edAddress->setText(QString::number(address));
-        window->btStartClick();
+        SearchManually(address);
         ASSERT_TRUE(window->pollWorker->Started());
         window->btNext2Click();
     }

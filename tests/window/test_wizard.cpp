@@ -19,9 +19,8 @@
 
 namespace {
 
-const char* kManualStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
-                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[COM]\nNumber=3\n";
-const char* kAutomaticStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n";
+const QByteArray kManualStart = ManualStartSettings(0, 3);
+const QByteArray kAutomaticStart = AutomaticStartSettings();
 
 // A settings write the line carried.
 struct Write {
@@ -77,12 +76,7 @@ protected:
     // Manual search for one sensor; the search screen stays.
     void FindManually(int address)
     {
-        WriteSettings(kManualStart);
-        MakeWindow();
-        window->show();
-        window->cbComPort->setEditText("COM3");
-        window->edAddress->setText(QString::number(address));
-        window->btStartClick();
+        SearchManually(address);
         ASSERT_TRUE(window->btSetupWizard3->isEnabled());
     }
 
@@ -99,9 +93,7 @@ protected:
     // Automatic search over the simulated line; the search screen stays.
     void FindAutomatically()
     {
-        WriteSettings(kAutomaticStart);
-        MakeWindow();
-        window->show();
+        StartWindow(kAutomaticStart);
         window->TimerSearchTimer();
         ASSERT_TRUE(window->btSetupWizard2->isEnabled());
     }
