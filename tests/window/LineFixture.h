@@ -97,7 +97,7 @@ protected:
     void EnterWorkingView()
     {
         window->btNext2Click();
-        ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+        ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
     }
 
     veltsim::SimLine line;
