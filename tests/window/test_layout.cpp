@@ -344,6 +344,26 @@ TEST_F(Layout, LanguagesWithoutALayoutMoveNothing)
     }
 }
 
+// Maximised, the margins beside the columns are background: no frame line
+// at their inner edge, where the search screen's panel and the columns
+// stand against them.
+TEST_F(Layout, MarginsBesideTheColumnsShowNoFrame)
+{
+    Start(1, true);
+    if (HasFatalFailure())
+        return;
+    for (QWidget* margin : {W("pnLeft"), W("pnRight")}) {
+        SCOPED_TRACE(margin->objectName().toStdString());
+        ASSERT_GT(margin->width(), 20);
+        const QImage image = margin->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int inner = margin == W("pnLeft") ? image.width() - 1 : 0;
+        int lined = 0;
+        for (int y = 4; y < image.height() - 4; ++y)
+            lined += image.pixel(inner, y) != image.pixel(image.width() / 2, y);
+        EXPECT_EQ(lined, 0);
+    }
+}
+
 // The text of a visible caption, drawn as the control draws it, lies inside
 // the control's text area and inside every container up to the window.
 void ExpectReadable(const QWidget* control, const QWidget* window, const std::string& where)
