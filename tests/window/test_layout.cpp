@@ -3,6 +3,7 @@
 // out here from the layout rules; the staircase of level bars; a language
 // without a layout; and every caption readable whole in every text set.
 #include <QFontMetrics>
+#include <QTextLayout>
 #include <QTest>
 
 #include "WindowFixture.h"
@@ -378,6 +379,25 @@ void ExpectReadable(const QWidget* control, const QWidget* window, const std::st
     // The caption keeps its words: a button may only have a blank turned into a line break.
     QString drawn = fit.text;
     EXPECT_EQ(drawn.replace('\n', ' '), QString(Caption(control)).remove('\r').replace('\n', ' ')) << name;
+    // Where the caption wraps, no line starts with a lone punctuation mark
+    // (French sets a blank before ":") and no unit is cut at its slash ("m/" "s").
+    for (const QString& paragraph : fit.text.split('\n')) {
+        if (!(fit.flags & Qt::TextWordWrap))
+            break;
+        QTextLayout layout(paragraph, fit.font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(fit.area.width());
+            const QString part = paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            EXPECT_FALSE(line.textStart() > 0 && !part.isEmpty() && QString(":;!?").contains(part.front()))
+                << name << ": a line begins with \"" << part.toStdString() << "\"";
+            EXPECT_FALSE(part.endsWith('/')) << name << ": a line ends with \"" << part.toStdString() << "\"";
+        }
+        layout.endLayout();
+    }
     // Not cut by a container: the text's rectangle within each ancestor's rectangle.
     const QRect inArea = text.intersected(fit.area);
     for (const QWidget* w = control; w && w != window; w = w->parentWidget()) {
@@ -475,6 +495,12 @@ TEST_F(Layout, EveryVisibleCaptionFitsInEveryTextSetAndSize)
             SetCaption(window->lbStep, msgStepPrefix + "5: " + msgStepSensitivity);
             SetCaption(window->lbHint, msgHintSensitivity + msgHintBackFinish);
             ExpectAllReadable(window.get(), where + ", sensitivity step");
+            // The hints of the other steps in the same place.
+            for (const QString& hint : {msgHintSelectSensor, msgHintSetNumber, msgHintLetter, msgHintSpeed,
+                                        msgHintAlignment + msgHintBackNext}) {
+                SetCaption(window->lbHint, hint);
+                ExpectReadable(window->lbHint, window.get(), where + ", a step's hint");
+            }
             window.reset();
             sensorRecord.reset();
         }
