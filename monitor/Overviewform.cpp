@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int TileWidth = 150;
-constexpr int TileHeight = 118;
+constexpr int TileHeight = 126;   // the last of six lines clear of the thick frame
 constexpr int Columns = 8;
 // Amber: the lamp of a sensor in alignment mode (not a fault, not the norm).
 constexpr TColor clAlignment = 0x00B0FF;

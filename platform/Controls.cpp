@@ -264,14 +264,37 @@ void TsSpeedButton::paintEvent(QPaintEvent* e)
     }
 }
 
+namespace {
+// The ring over what the control's own paintEvent drew.
+void RingIfFocused(QWidget* control)
+{
+    if (!control->hasFocus())
+        return;
+    QPainter p(control);
+    DrawFocusRing(p, control->rect());
+}
+} // namespace
+
 TsEdit::TsEdit(QWidget* parent) : QLineEdit(parent)
 {
     SetSkinSection(this, "EDIT");
 }
 
+void TsEdit::paintEvent(QPaintEvent* e)
+{
+    QLineEdit::paintEvent(e);
+    RingIfFocused(this);
+}
+
 TsComboBox::TsComboBox(QWidget* parent) : QComboBox(parent)
 {
     SetSkinSection(this, "COMBOBOX");
+}
+
+void TsComboBox::paintEvent(QPaintEvent* e)
+{
+    QComboBox::paintEvent(e);
+    RingIfFocused(this);
 }
 
 void TsComboBox::showPopup()
@@ -297,6 +320,12 @@ TsTrackBar::TsTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent)
     SetSkinSection(this, "TRACKBAR");
 }
 
+void TsTrackBar::paintEvent(QPaintEvent* e)
+{
+    QSlider::paintEvent(e);
+    RingIfFocused(this);
+}
+
 TsBevel::TsBevel(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::HLine);
@@ -305,7 +334,19 @@ TsBevel::TsBevel(QWidget* parent) : QFrame(parent)
 
 TsRadioButton::TsRadioButton(QWidget* parent) : QRadioButton(parent) {}
 
+void TsRadioButton::paintEvent(QPaintEvent* e)
+{
+    QRadioButton::paintEvent(e);
+    RingIfFocused(this);
+}
+
 TsCheckBox::TsCheckBox(QWidget* parent) : QCheckBox(parent) {}
+
+void TsCheckBox::paintEvent(QPaintEvent* e)
+{
+    QCheckBox::paintEvent(e);
+    RingIfFocused(this);
+}
 
 void SetFontColor(QWidget* control, TColor color)
 {

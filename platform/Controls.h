@@ -131,13 +131,17 @@ protected:
 };
 
 // The keyboard focus ring of the window's own controls: a clear blue frame
-// inside the control's rectangle.
+// inside the control's rectangle. Every control kind that takes the focus
+// (buttons, speed buttons, edits, lists, check and radio buttons, track bars
+// and the scales' click areas) draws it over its own look while focused.
 void DrawFocusRing(QPainter& p, const QRect& r);
 
 class TsEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TsEdit(QWidget* parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 class TsComboBox : public QComboBox {
@@ -146,6 +150,8 @@ public:
     explicit TsComboBox(QWidget* parent = nullptr);
     void showPopup() override;
     void hidePopup() override;
+protected:
+    void paintEvent(QPaintEvent* e) override;
 signals:
     // The drop-down list is about to open (its items may still change).
     void droppingDown();
@@ -163,6 +169,8 @@ class TsTrackBar : public QSlider {
     Q_OBJECT
 public:
     explicit TsTrackBar(QWidget* parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A separator line.
@@ -176,12 +184,16 @@ class TsRadioButton : public QRadioButton {
     Q_OBJECT
 public:
     explicit TsRadioButton(QWidget* parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 class TsCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     explicit TsCheckBox(QWidget* parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 using TsStatusBar = TStatusBar;

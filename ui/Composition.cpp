@@ -211,8 +211,13 @@ void TfrmMain::Compose()
     // Skin sections beyond the kinds' own.
     SetSkinSection(sPanel3, "PANEL_LOW");
     SetSkinSection(StatusBar1, "STATUSBAR");
-    for (auto* panel : {pnLeft, pnRight})
+    // The margins beside the columns (maximised) are the window's background,
+    // without a panel's frame: the skin's frame would draw a line beside the
+    // columns and across the search screen's panel.
+    for (auto* panel : {pnLeft, pnRight}) {
         panel->setFrameShape(QFrame::NoFrame);
+        SetSkinSection(panel, "FORM");
+    }
 
     // Automatic-search buttons: present, disabled until a sensor is found.
     for (auto* button : {btStopSearch, btSetupWizard2, btNext2})

@@ -343,8 +343,8 @@ const std::vector<TextRow>& MessageRows()
                    "\n\r   Klicken Sie auf \"Weiter\", um fortzufahren.",
             /*FR*/ "   Réglez la vitesse de franchissement dans la fenêtre de droite."
                    "\n\r   Une vitesse de franchissement basse augmente l'immunité du capteur aux interférences."
-                   "\n\r   Recommandations pour le choix de la vitesse :"
-                   "\n\r   • installation en haut de la clôture – 0,1...1 m/s."
+                   "\n\r   Recommandations pour le choix de la vitesse\u00a0:"
+                   "\n\r   • montage en haut de la clôture – 0,1...1 m/s."
                    "\n\r   • zone entre deux clôtures – 0,1...4 m/s."
                    "\n\r   • zone dégagée – 0,1...10 m/s."
                    "\n\r\n\r   Cliquez sur \"Retour\" pour revenir en arrière."

@@ -5,6 +5,7 @@
 // inside its container, no two controls on top of each other unless stacked
 // on purpose, and every caption readable whole.
 #include <QFontMetrics>
+#include <QTextLayout>
 #include <QTest>
 #include <climits>
 #include <functional>
@@ -244,6 +245,26 @@ TEST_F(Layout, LanguagesWithoutALayoutMoveNothing)
     }
 }
 
+// Maximised, the margins beside the columns are background: no frame line
+// at their inner edge, where the search screen's panel and the columns
+// stand against them.
+TEST_F(Layout, MarginsBesideTheColumnsShowNoFrame)
+{
+    Start(1, true);
+    if (HasFatalFailure())
+        return;
+    for (QWidget* margin : {W("pnLeft"), W("pnRight")}) {
+        SCOPED_TRACE(margin->objectName().toStdString());
+        ASSERT_GT(margin->width(), 20);
+        const QImage image = margin->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int inner = margin == W("pnLeft") ? image.width() - 1 : 0;
+        int lined = 0;
+        for (int y = 4; y < image.height() - 4; ++y)
+            lined += image.pixel(inner, y) != image.pixel(image.width() / 2, y);
+        EXPECT_EQ(lined, 0);
+    }
+}
+
 // The text of a visible caption, drawn as the control draws it, lies inside
 // the control's text area and inside every container up to the window.
 void ExpectReadable(const QWidget* control, const QWidget* window, const std::string& where)
@@ -258,6 +279,25 @@ void ExpectReadable(const QWidget* control, const QWidget* window, const std::st
     // The caption keeps its words: a button may only have a blank turned into a line break.
     QString drawn = fit.text;
     EXPECT_EQ(drawn.replace('\n', ' '), QString(Caption(control)).remove('\r').replace('\n', ' ')) << name;
+    // Where the caption wraps, no line starts with a lone punctuation mark
+    // (French sets a blank before ":") and no unit is cut at its slash ("m/" "s").
+    for (const QString& paragraph : fit.text.split('\n')) {
+        if (!(fit.flags & Qt::TextWordWrap))
+            break;
+        QTextLayout layout(paragraph, fit.font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(fit.area.width());
+            const QString part = paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            EXPECT_FALSE(line.textStart() > 0 && !part.isEmpty() && QString(":;!?").contains(part.front()))
+                << name << ": a line begins with \"" << part.toStdString() << "\"";
+            EXPECT_FALSE(part.endsWith('/')) << name << ": a line ends with \"" << part.toStdString() << "\"";
+        }
+        layout.endLayout();
+    }
     // Not cut by a container: the text's rectangle within each ancestor's rectangle.
     const QRect inArea = text.intersected(fit.area);
     for (const QWidget* w = control; w && w != window; w = w->parentWidget()) {
@@ -480,6 +520,12 @@ TEST_F(Layout, EveryVisibleCaptionFitsInEveryTextSetAndSize)
             SetCaption(window->lbStep, msgStepPrefix + "5: " + msgStepSensitivity);
             SetCaption(window->lbHint, msgHintSensitivity + msgHintBackFinish);
             ExpectAllReadable(window.get(), where + ", sensitivity step");
+            // The hints of the other steps in the same place.
+            for (const QString& hint : {msgHintSelectSensor, msgHintSetNumber, msgHintLetter, msgHintSpeed,
+                                        msgHintAlignment + msgHintBackNext}) {
+                SetCaption(window->lbHint, hint);
+                ExpectReadable(window->lbHint, window.get(), where + ", a step's hint");
+            }
             window.reset();
             sensorRecord.reset();
         }

@@ -224,3 +224,41 @@ TEST_F(Overview, SurvivesALanguageChangeAndTheFailureLimit)
 }
 
 } // namespace
+
+namespace {
+
+// The tile's lines stay clear of its frame: no ink in the band the thick
+// frame of the main window's sensor (or of a silent one) takes at the
+// tile's bottom.
+TEST(OverviewTileLook, TheLastLineStaysClearOfTheFrame)
+{
+    const struct {
+        const char* name;
+        bool answered;
+    } cases[] = {{"heard: level, supply and alarms", true}, {"silent after an answer", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverviewTile tile(7, 42, nullptr);
+        LineSnapshot s;
+        s.address = 7;
+        s.typeCode = 42;
+        s.heard = true;
+        s.answered = c.answered;
+        s.failures = c.answered ? 0 : 7;
+        s.supplyState = 3;
+        s.signalValue = 60;
+        s.receivedLevel = 120;
+        tile.Take(s);
+        tile.SetShown(c.answered);
+        const QImage image = tile.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int ink = 0;
+        for (int y = image.height() - 6; y < image.height(); ++y)
+            for (int x = 6; x < image.width() - 6; ++x) {
+                const QColor p = image.pixelColor(x, y);
+                ink += std::max({p.red(), p.green(), p.blue()}) < 100;
+            }
+        EXPECT_EQ(ink, 0);
+    }
+}
+
+} // namespace
