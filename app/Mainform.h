@@ -57,6 +57,17 @@ public:
     bool SpeedShown = false;
     bool LetterShown = false;
     bool SliderSynced = false;
+    // Since another sensor came to be shown, the record's level and signal
+    // are still the ones read from the sensor before until a poll of the
+    // new one carries them; the figures made from them stay blank till then.
+    bool LevelPending = false;
+    bool SignalPending = false;
+    // The alignment page was left for the normal view while the sensor
+    // stayed in an alignment mode: the next poll brings the page back.
+    bool AlignmentPageLeftEarly = false;
+    // A sensor was chosen in the working view's list: its first poll brings
+    // the view of its own mode, whatever mode the sensor before was in.
+    bool NewSensorViewPending = false;
     int WizardStep = 0;
     bool SetNumberVariant = false;
     bool SoundOn = false;            // the alarm sound is switched on
@@ -131,7 +142,16 @@ public:
     void ShowAlignmentView();
     void ShowAlignmentPage();
     void ShowLevelFigure();
+    void PlaceThresholdSliders();
     void CentreStatusText();
+    // Another sensor is to be shown (chosen in a list or by a search), or none
+    // after a failed search: clears every figure, level bar and status-bar
+    // panel that names the sensor shown before, and makes the once-only
+    // figures wait for the next sensor's first poll.
+    void ForgetShownSensor();
+    // After a choice in the working view's list: the transmitter view for a
+    // transmitter, the receiver view with its polls for a receiver.
+    void ShowViewForSelectedSensor();
     void sbtSoundClick();
     void Timer4Timer();
     void btARUClick();

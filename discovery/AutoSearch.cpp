@@ -228,4 +228,5 @@ void TfrmMain::btReSearchClick()
 void TfrmMain::cbAddressChange(int)
 {
     SelectSensor();
+    ShowViewForSelectedSensor();
 }
