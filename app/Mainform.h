@@ -101,6 +101,14 @@ public:
     void ShowAlignmentPage();
     void ShowLevelFigure();
     void CentreStatusText();
+    // Another sensor is to be shown (chosen in a list or by a search), or none
+    // after a failed search: clears every figure, level bar and status-bar
+    // panel that names the sensor shown before, and makes the once-only
+    // figures wait for the next sensor's first poll.
+    void ForgetShownSensor();
+    // After a choice in the working view's list: the transmitter view for a
+    // transmitter, the receiver view with its polls for a receiver.
+    void ShowViewForSelectedSensor();
     void sbtSoundClick();
     void Timer4Timer();
     void btARUClick();

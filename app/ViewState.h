@@ -13,6 +13,17 @@ struct ViewState {
     bool WizardRunning = false;
     bool SpeedShown = false;
     bool LetterShown = false;
+    // Since another sensor came to be shown, the record's level and signal
+    // are still the ones read from the sensor before until a poll of the
+    // new one carries them; the figures made from them stay blank till then.
+    bool LevelPending = false;
+    bool SignalPending = false;
+    // The alignment page was left for the normal view while the sensor
+    // stayed in an alignment mode: the next poll brings the page back.
+    bool AlignmentPageLeftEarly = false;
+    // A sensor was chosen in the working view's list: its first poll brings
+    // the view of its own mode, whatever mode the sensor before was in.
+    bool NewSensorViewPending = false;
     int WizardStep = 0;
     bool SetNumberVariant = false;
     bool SoundOn = false;            // the alarm sound is switched on

@@ -179,4 +179,5 @@ void TfrmMain::btReSearchClick()
 void TfrmMain::cbAddressChange(int)
 {
     SelectSensor();
+    ShowViewForSelectedSensor();
 }

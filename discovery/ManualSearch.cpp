@@ -8,6 +8,7 @@
 #include "app/State.h"
 #include "discovery/PortAdvice.h"
 #include "discovery/Scan.h"
+#include "monitor/Levels.h"
 #include "platform/BusyCursor.h"
 #include "platform/Colors.h"
 #include "ui/Texts.h"
@@ -175,6 +176,8 @@ void TfrmMain::btStartClick()
         cbStepAddress->clearFocus();
     } else {
         centreResult(msgSearchNotFoundManual, clRed);
+        // No sensor is shown any more: nothing of the one found before stays.
+        ForgetShownSensor();
         // A port that opened may still be held by another program that
         // talks on the line too (a terminal, a modem manager).
         if (why.empty()) {
@@ -195,6 +198,7 @@ void TfrmMain::SelectSensor()
     cbAddress->clearFocus();
     VELTDORSA1& r = *sensorRecord;
     r.address = static_cast<uint16_t>(cbAddress->currentText().mid(2).toInt());
+    ForgetShownSensor();
     if (!sensorFound)
         return;
     BusyCursor busy;
@@ -210,10 +214,20 @@ void TfrmMain::SelectSensor()
         r.DecodeFirmware(out[1], out[2]);
     else
         StatusBar1->SetPanelText(1, msgFirmwarePrefix + "-");
-    if (r.Query(address, SubStatus, 0, out) == ResultOk)
+    // The letter and speed shown are the ones this sensor reports; without
+    // its status they stay blank until its first poll.
+    if (r.Query(address, SubStatus, 0, out) == ResultOk) {
         r.DecodeStatus(out[1], out[2], out[3], out[4]);
-    SetCaption(stLetter, QString::number(r.letter + 1));
-    cbSpeed->setCurrentIndex(r.speed >= 0 && r.speed <= 2 ? r.speed : -1);
+        if (!r.levelFlag)
+            SignalPending = false;
+        SetCaption(stLetter, QString::number(r.letter + 1));
+        const QString speed = SpeedRangeText(r.speed);
+        if (!speed.isEmpty())
+            SetCaption(stSpeed, speed);
+        cbSpeed->setCurrentIndex(r.speed >= 0 && r.speed <= 2 ? r.speed : -1);
+    } else {
+        cbSpeed->setCurrentIndex(-1);
+    }
     SetCaption(stAddr, QString::number(r.address));
     threshold->ResyncSliders();
 }
@@ -253,6 +267,36 @@ void TfrmMain::ShowTransmitterOnlyView()
     SetCaption(lbState, QString());
     AlignControls();
     Timer_Letter->start();
+}
+
+void TfrmMain::ShowViewForSelectedSensor()
+{
+    if (!sensorFound)
+        return;
+    if (sensorRecord->typeCode == TransmitterTypeCode) {
+        // Polls of a transmitter go on (the line overview may rotate over
+        // it) but show nothing: its view has only the letter.
+        ShowTransmitterOnlyView();
+        // With several sensors the list stays, to go back to a receiver.
+        if (foundCount > 1)
+            sPanel6->show();
+        return;
+    }
+    Timer_Letter->stop();
+    if (lbOnlyTX->isVisibleTo(this)) {
+        lbOnlyTX->hide();
+        ShowAll({sPanel6, sPanel7, sbtSound});
+        if (MainViewEntered)
+            ShowAll({sPanel3, sPanel2});
+        LoadSoundPicture();
+        AlignControls();
+    }
+    // Outside the wizard's steps, the first poll shows the view of the
+    // sensor's own mode.
+    if (!PanelStep->isVisibleTo(this) || AdjustmentPageShown())
+        NewSensorViewPending = true;
+    if (pollWorker && !pollWorker->Started())
+        StartPollWorker();   // the search ended on a transmitter
 }
 
 void TfrmMain::StartPollWorker()

@@ -26,6 +26,13 @@ void TfrmMain::ShowPollResult()
     VELTDORSA1& r = *sensorRecord;
     pollWorker->PollFailureCount = 0;
     HistoryWindow()->AddPoll(r);
+    // A transmitter has no poll figures: its view shows only its letter.
+    if (r.typeCode == TransmitterTypeCode)
+        return;
+    if (r.levelFlag)
+        LevelPending = false;
+    else
+        SignalPending = false;
 
     // State bar.
     if (r.alarm == 0) {
@@ -51,9 +58,12 @@ void TfrmMain::ShowPollResult()
     }
     if (mode != 0)
         return;
-
-    // Back to the normal view after alignment, once the search screen is left.
-    if (mode != r.previousMode && MainViewEntered) {
+    // Back to the normal view after alignment, once the search screen is
+    // left; and for a sensor just chosen, whatever was shown before.
+    const bool freshView = NewSensorViewPending && MainViewEntered;
+    if (MainViewEntered)
+        AlignmentPageLeftEarly = NewSensorViewPending = false;
+    if ((mode != r.previousMode || freshView) && MainViewEntered) {
         HideAll({PanelSetup, PanelStep, sPanel17});
         ShowAll({sPanel1, sPanel3, sPanel4, sPanel5, sPanel2});
         HideAll({btStopSearch, btSetupWizard2, btNext2, btEndSetting, PanelUst});
@@ -73,15 +83,16 @@ void TfrmMain::ShowPollResult()
         SetCaption(stLetter, QString::number(r.letter + 1));
         LetterShown = true;
     }
-    threshold->FollowSensorStep(r.thresholdStep);
-    const int progress = GaugeProgress(r.thresholdStep, r.signalValue);
+    threshold->FollowSensorStep(sensorRecord->thresholdStep);
+    const TColor colour = r.alarm == 0 ? clGreenNorm : clRed;
+    // Until the sensor shown has reported its signal the gauges stay empty.
+    const int progress = SignalPending ? 0 : GaugeProgress(r.thresholdStep, r.signalValue);
     cZone1->SetProgress(progress);
     cStepZone1->SetProgress(progress);
-    const TColor colour = r.alarm == 0 ? clGreenNorm : clRed;
     SetCaption(lbStatus, r.alarm == 0 ? QString() : msgSignalOverThreshold);
     shStatus->SetBrushColor(colour);
-    cZone1->SetForeColor(colour);
-    cStepZone1->SetForeColor(colour);
+    cZone1->SetForeColor(SignalPending ? clGray : colour);
+    cStepZone1->SetForeColor(SignalPending ? clGray : colour);
     CentreStatusText();
     ShowLevelFigure();
     FollowAlignToneGood();
@@ -89,6 +100,11 @@ void TfrmMain::ShowPollResult()
 
 void TfrmMain::ShowLevelFigure()
 {
+    if (LevelPending) {
+        SetCaption(stARUValue, QString());
+        stARUValue->SetColor(clScrollBar);
+        return;
+    }
     const int percent = LevelPercent(sensorRecord->receivedLevel);
     SetCaption(stARUValue, QString::number(percent) + "%");
     stARUValue->SetColor(percent < 20 || percent > 90 ? clRed : clScrollBar);
@@ -110,7 +126,12 @@ void TfrmMain::ShowAlignmentPage()
 void TfrmMain::ShowAlignmentView()
 {
     VELTDORSA1& r = *sensorRecord;
-    if (r.mode != r.previousMode && MainViewEntered) {
+    // The page comes (back) also for a sensor just chosen, and after the
+    // page was left while the sensor stayed aligning.
+    const bool freshView = (AlignmentPageLeftEarly || NewSensorViewPending) && MainViewEntered;
+    if (MainViewEntered)
+        AlignmentPageLeftEarly = NewSensorViewPending = false;
+    if ((r.mode != r.previousMode || freshView) && MainViewEntered) {
         HideAll({sPanel17, btStopSearch, btSetupWizard2, btNext2});
         ShowAlignmentPage();
         shState->SetBrushColor(clGreenNorm);
@@ -125,7 +146,15 @@ void TfrmMain::ShowAlignmentView()
         }
         AlignmentViewShown = true;
     }
+    // The normal view's sliders follow the sensor here too, so that leaving
+    // the page shows its threshold, not the one of a sensor shown before.
+    threshold->FollowSensorStep(sensorRecord->thresholdStep);
 
+    // Nothing of the sensor's level yet: the page stays blank.
+    if (LevelPending) {
+        CentreStatusText();
+        return;
+    }
     const int level = r.receivedLevel;
     const int percent = LevelPercent(level);
     SetCaption(stStepUst, QString::number(percent));
@@ -156,6 +185,32 @@ void TfrmMain::ShowAlignmentView()
         }
     }
     CentreStatusText();
+}
+
+void TfrmMain::ForgetShownSensor()
+{
+    SpeedShown = false;
+    LetterShown = false;
+    threshold->ResyncSliders();
+    LevelPending = true;
+    SignalPending = true;
+    for (int bar = 1; bar <= 80; ++bar)
+        LevelBar(bar)->hide();
+    SetCaption(stStepUst, QString());
+    stStepUst->SetColor(clGreenNorm);
+    SetCaption(stARUValue, QString());
+    stARUValue->SetColor(clScrollBar);
+    SetCaption(stSpeed, QString());
+    SetCaption(stLetter, QString());
+    for (TCGauge* gauge : {cZone1, cStepZone1}) {
+        gauge->SetProgress(0);
+        gauge->SetForeColor(clGray);
+    }
+    SetCaption(lbStatus, QString());
+    CentreStatusText();
+    // Model, firmware and logical number; the port (panel 2) is the line's.
+    for (int panel : {0, 1, 3})
+        StatusBar1->SetPanelText(panel, QString());
 }
 
 void TfrmMain::CentreStatusText()

@@ -22,6 +22,8 @@ void TfrmMain::cbStepAddressChange(int index)
     VELTDORSA1& r = *sensorRecord;
     const int address = cbStepAddress->itemText(index).mid(2).toInt();
     r.address = static_cast<uint16_t>(address);
+    // Nothing of the sensor shown before stays in the figures or the status bar.
+    ForgetShownSensor();
     QThread::msleep(500);
     ReplyData out{};
     if (r.Identify(static_cast<uint8_t>(address), out) == ResultOk) {
@@ -29,6 +31,11 @@ void TfrmMain::cbStepAddressChange(int index)
         if (IsKnownTypeCode(out[1]))
             StatusBar1->SetPanelText(0, QString::fromStdString(ModelName(out[1])));
         StatusBar1->SetPanelText(3, msgLogicNumberPrefix + QString::number(address));
+        // Its firmware too, as the selection shows it.
+        if (r.Query(static_cast<uint8_t>(address), SubInfo, 0, out) == ResultOk)
+            r.DecodeFirmware(out[1], out[2]);
+        else
+            StatusBar1->SetPanelText(1, msgFirmwarePrefix + "-");
     }
     // The normal view's list names the same sensor: chosen by its address,
     // not by its place, since only that list is sorted after a change.

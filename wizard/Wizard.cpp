@@ -366,6 +366,9 @@ void TfrmMain::btEndSettingClick()
     ShowAll({sPanel1, sPanel3, sPanel4, sPanel5, sPanel2});
     HideAll({sPanel9, sPanel10, lbSearch, sPanel17});
     WriteModeWithEcho(*this, 0);
+    // A sensor that stays in an alignment mode (the write failed or cannot
+    // be made for its model) gets its page back at the next poll.
+    AlignmentPageLeftEarly = sensorRecord->mode != 0;
     WizardStep = 0;
 }
 

@@ -195,7 +195,7 @@ TEST_F(TabOrder, SearchScreenWorkingViewAndAdjustmentPage)
     ExpectTabRound(window.get(), "manual search, a sensor found");
 
     window->btNext2Click();
-    ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+    ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
     ExpectTabRound(window.get(), "working view");
 
     Press(window->btARU);
@@ -215,7 +215,7 @@ TEST_F(TabOrder, ListsOfSeveralSensors)
     ExpectTabRound(window.get(), "automatic search, two sensors found");
 
     window->btNext2Click();
-    ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+    ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
     ASSERT_TRUE(window->cbAddress->isEnabled());
     ExpectTabRound(window.get(), "working view, two sensors");
 
@@ -253,7 +253,7 @@ TEST_F(TabOrder, SpeedLetterAndAddressDialogs)
     AddSensor(1, 42);
     FindManually(1);
     window->btNext2Click();
-    ASSERT_TRUE(WaitFor([&] { return window->SliderSynced; }));
+    ASSERT_TRUE(WaitFor([&] { return window->threshold->SliderSynced(); }));
     const struct {
         const char* name;
         QAbstractButton* opens;
