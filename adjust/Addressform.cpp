@@ -171,6 +171,7 @@ void TfrmMain::btChangeAddrClick()
         ReturnLineToWorkingSpeedPaused();
     if (confirmed) {
         sensorRecord->address = static_cast<uint16_t>(ChosenAddress);
+        SetPollTarget();
         // The status bar names the sensor's number as the selection wrote it.
         StatusBar1->SetPanelText(3, msgLogicNumberPrefix + QString::number(ChosenAddress));
     }

@@ -194,6 +194,7 @@ void TfrmMain::SelectSensor()
     cbAddress->clearFocus();
     VELTDORSA1& r = *sensorRecord;
     r.address = static_cast<uint16_t>(cbAddress->currentText().mid(2).toInt());
+    SetPollTarget();   // a poll of the sensor left behind is dropped from here on
     if (!sensorFound)
         return;
     BusyCursor busy;
@@ -215,6 +216,7 @@ void TfrmMain::SelectSensor()
     cbSpeed->setCurrentIndex(r.speed >= 0 && r.speed <= 2 ? r.speed : -1);
     SetCaption(stAddr, QString::number(r.address));
     SliderSynced = false;
+    SetPollTarget();   // the type and mode just read
 }
 
 // One sensor: no choice to make; several: the list is offered.
@@ -256,6 +258,14 @@ void TfrmMain::ShowTransmitterOnlyView()
 
 void TfrmMain::StartPollWorker()
 {
-    if (pollWorker)   // gone once the window has closed
-        pollWorker->Start();
+    if (!pollWorker)   // gone once the window has closed
+        return;
+    SetPollTarget();
+    pollWorker->Start();
+}
+
+void TfrmMain::SetPollTarget()
+{
+    if (pollWorker && sensorRecord)
+        pollWorker->SetTarget(sensorRecord->address, sensorRecord->typeCode, sensorRecord->mode == 1);
 }

@@ -416,8 +416,8 @@ TEST_F(NetLineTest, VeltctlChecksNetworkPortsAndNamesEntriesItCannotRead)
 
 // The poll worker's view: counts what it is handed.
 struct CountingView : PollView {
-    void ShowPollResult() override { ++good; }
-    void ShowPollFailure() override { ++failed; }
+    void ShowPollResult(const PollSnapshot&) override { ++good; }
+    void ShowPollFailure(const PollSnapshot&) override { ++failed; }
     int good = 0, failed = 0;
 };
 
@@ -446,7 +446,9 @@ TEST_F(NetLineTest, ServerStoppedWhilePollingFailsEveryPollAtOnce)
     CountingView view;
     QObject context;
     {
-        TReqInfoThread worker(slot, view, &context);
+        TReqInfoThread worker(port, view, &context);
+        worker.SetTarget(1, 42, false);
+        worker.StopAtFailureLimit = false;   // the failures go on past the limit here
         worker.Start();
         ASSERT_TRUE(PumpUntil([&] { return view.good >= 3; }, 20000));
         server.Stop();

@@ -48,8 +48,8 @@ std::vector<StatusQuery> StatusQueries(const veltsim::SimLine& line)
 }
 
 struct CountingView : PollView {
-    void ShowPollResult() override { ++good; }
-    void ShowPollFailure() override
+    void ShowPollResult(const PollSnapshot&) override { ++good; }
+    void ShowPollFailure(const PollSnapshot&) override
     {
         ++failed;
         ++failedInRow;
@@ -93,14 +93,13 @@ protected:
             members.push_back({static_cast<uint8_t>(s.address), 0});
         }
         OpenChannel(4, 300);   // the working time-out: a busy machine delays no answer into a failure
-        slot = std::make_unique<VELTDORSA1>(shown, port);
-        worker = std::make_unique<TReqInfoThread>(slot, view, &context);
+        worker = std::make_unique<TReqInfoThread>(port, view, &context);
+        worker->SetTarget(static_cast<uint16_t>(shown), 42, false);
         view.worker = worker.get();
     }
     void TearDown() override { worker.reset(); }
 
     std::vector<LineMember> members;
-    std::unique_ptr<VELTDORSA1> slot;
     CountingView view;
     QObject context;
     Tiles tiles;
@@ -220,7 +219,7 @@ TEST_F(Rotation, ASwitchOfTheShownSensorNeverPutsOneReplyOnAnotherSensor)
     for (int round = 0; round < 8; ++round) {
         const size_t seen = tiles.got.size();
         ASSERT_TRUE(PumpUntil([&] { return tiles.got.size() >= seen + 3; }, 20000));
-        slot->address = static_cast<uint16_t>(shownCycle[round % 4]);
+        worker->SetTarget(static_cast<uint16_t>(shownCycle[round % 4]), 42, false);
     }
     ASSERT_TRUE(PumpUntil([&] { return tiles.got.size() >= 40; }, 20000));
     std::map<int, int> perAddress;

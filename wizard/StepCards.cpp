@@ -27,6 +27,7 @@ void TfrmMain::cbStepAddressChange(int index)
     VELTDORSA1& r = *sensorRecord;
     const int address = cbStepAddress->itemText(index).mid(2).toInt();
     r.address = static_cast<uint16_t>(address);
+    SetPollTarget();
     QThread::msleep(500);
     ReplyData out{};
     if (r.Identify(static_cast<uint8_t>(address), out) == ResultOk) {
@@ -60,6 +61,7 @@ void TfrmMain::btStepChangeAddrClick()
     }
     if (confirmed) {
         sensorRecord->address = static_cast<uint16_t>(ChosenAddress);
+        SetPollTarget();
         // The card shows the number the sensor now has, 0 included.
         SetCaption(edStepAddr, QString::number(ChosenAddress));
     }
