@@ -22,13 +22,18 @@
 //   target's last good read reported alignment mode (or SetTarget said so),
 //   and otherwise on the good read after ten good reads since it was last
 //   asked: the 11th good read after the start or a change of target, then
-//   every tenth. Failed reads do not advance the rhythm.
+//   every tenth. Failed reads do not advance the rhythm. A mode that the
+//   window writes reaches the worker with the sensor's next reply, or at
+//   once through SetTarget with the same address.
+// * The device information (hardware variant) is asked once per run, with
+//   the first poll, answered or not; a new target does not ask it again.
 // * A poll's result counts and is shown only for the target it was asked
 //   of: when the target changed while the poll was on the line, the result
-//   is dropped before anything is counted and nothing is shown for it. A
-//   change of target (another address) starts the failure count and the
-//   rhythm afresh; SetTarget with the same address only updates the type
-//   code and the alignment flag.
+//   is dropped before anything is counted, and when it changed while the
+//   result waited for the window thread, nothing is shown for it. A change
+//   of target (another address) starts the failure count and the rhythm
+//   afresh; SetTarget with the same address only updates the type code and
+//   the alignment flag.
 // * The sixth failed read in a row is the failure limit: its snapshot says
 //   so (failureLimitReached, once), and after the window has seen it the
 //   worker sets StopRequested, polls once more and ends. Ending the program
@@ -155,8 +160,9 @@ public:
     // Failed reads in a row at which the worker says so and ends.
     static constexpr int FailureLimit = 6;
 
-    // The worker ends after its next poll; it sets this itself once the
-    // window has seen the failure limit.
+    // Asks the worker to end: the poll that sees it still runs, and the
+    // loop ends after it. The worker sets it itself once the window has
+    // seen the failure limit.
     std::atomic<bool> StopRequested{false};
     // Whether the failure limit ends the worker (a soak or a line test that
     // watches failures go on clears it before the start).
