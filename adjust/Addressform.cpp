@@ -175,6 +175,7 @@ void TfrmMain::ChangeAddressFromCard(CardView view)
         }
     }
     sensorRecord->address = static_cast<uint16_t>(n);
+    SetPollTarget();
     if (view == CardView::Normal) {
         // The status bar names the sensor's number as the selection wrote it.
         StatusBar1->SetPanelText(3, msgLogicNumberPrefix + QString::number(n));

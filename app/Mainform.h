@@ -89,14 +89,16 @@ public:
     void CentreSensorCountLabel();
     void LoadSoundPicture();
     void StartPollWorker();
+    // Tells the worker the record's sensor (address, type, alignment mode).
+    void SetPollTarget();
 
     // ---- why a port would not open; the port list kept current (discovery/PortAdvice.cpp) ----
     void cbComPortDropDown();
     void ShowPortAdvice(TsLabel* label, const QString& advice);
 
     // ---- live monitoring (monitor/) ----
-    void ShowPollResult() override;
-    void ShowPollFailure() override;
+    void ShowPollResult(const PollSnapshot& poll) override;
+    void ShowPollFailure(const PollSnapshot& poll) override;
     void ShowAlignmentView();
     void ShowAlignmentPage();
     void ShowLevelFigure();

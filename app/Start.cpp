@@ -24,7 +24,7 @@ const QString kTypeKey = QString::fromUtf8("Тип");
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     Compose();
-    pollWorker = std::make_unique<TReqInfoThread>(sensorRecord, *this, this);
+    pollWorker = std::make_unique<TReqInfoThread>(comPort, *this, this);
     ConnectHandlers();
     CreateViewers();
     CreateAlignTone();

@@ -31,8 +31,8 @@
 namespace {
 
 struct CountingView : PollView {
-    void ShowPollResult() override { ++good; }
-    void ShowPollFailure() override { ++failed; }
+    void ShowPollResult(const PollSnapshot&) override { ++good; }
+    void ShowPollFailure(const PollSnapshot&) override { ++failed; }
     long good = 0, failed = 0;
 };
 
@@ -197,7 +197,8 @@ int main(int argc, char** argv)
     QObject context;
     double pollsPerSecond = 0;
     {
-        TReqInfoThread worker(record, view, &context);
+        TReqInfoThread worker(port, view, &context);
+        worker.SetTarget(1, 42, false);
         worker.Start();
         QThread::msleep(300);   // settle
         QCoreApplication::processEvents();

@@ -30,8 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct CountingView : PollView {
-    void ShowPollResult() override { ++good; }
-    void ShowPollFailure() override { ++failed; }
+    void ShowPollResult(const PollSnapshot&) override { ++good; }
+    void ShowPollFailure(const PollSnapshot&) override { ++failed; }
     long good = 0, failed = 0;
 };
 
@@ -80,13 +80,12 @@ LineRun RunWorker(int count, bool rotation, int ms)
     settings.timeout = 300;
     port.Configure(settings);
     port.Open();
-    auto record = std::make_unique<VELTDORSA1>(shown, port);
-    record->typeCode = 41;
     members.front().typeCode = 41;
     CountingView view;
     CountingLineView tiles;
     QObject context;
-    TReqInfoThread worker(record, view, &context);
+    TReqInfoThread worker(port, view, &context);
+    worker.SetTarget(static_cast<uint16_t>(shown), 41, false);
     if (rotation)
         worker.SetRotation(members, &tiles, &tiles);
     worker.Start();

@@ -128,7 +128,9 @@ protected:
         slot_ = std::make_unique<VELTDORSA1>(1, port_);
         QObject context;
         {
-            TReqInfoThread worker(slot_, *this, &context);
+            TReqInfoThread worker(port_, *this, &context);
+            worker.SetTarget(1, 42, false);
+            worker.StopAtFailureLimit = false;   // the soak counts failures; it does not end at them
             worker_ = &worker;
             worker.Start();
             while (!gStop) {
@@ -297,8 +299,9 @@ private:
 
     // The poll's reply must answer the newest status request the line heard:
     // the worker's own, since it makes the only ones and waits here.
-    void ShowPollResult() override
+    void ShowPollResult(const PollSnapshot& poll) override
     {
+        poll.ApplyTo(*slot_);
         // Let the line catch up with a request still in its buffer.
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         const VELTDORSA1& r = *slot_;
@@ -328,7 +331,7 @@ private:
             gStop = true;
     }
 
-    void ShowPollFailure() override
+    void ShowPollFailure(const PollSnapshot&) override
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         {

@@ -46,8 +46,9 @@ class WatchView : public PollView {
 public:
     WatchView(VELTDORSA1& record, Context& ctx, std::ofstream* csv) : record_(record), ctx_(ctx), csv_(csv) {}
 
-    void ShowPollResult() override
+    void ShowPollResult(const PollSnapshot& poll) override
     {
+        poll.ApplyTo(record_);
         ++polls;
         run_ = 0;
         if (record_.alarm && !inAlarm_)
@@ -78,8 +79,9 @@ public:
         }
     }
 
-    void ShowPollFailure() override
+    void ShowPollFailure(const PollSnapshot& poll) override
     {
+        poll.ApplyTo(record_);
         ++polls;
         ++failures;
         ++run_;
@@ -192,7 +194,8 @@ int RunWatch(const CommandArgs& o, Context& ctx)
     WatchView view(*record, ctx, csv.get());
     const auto start = std::chrono::steady_clock::now();
     {
-        TReqInfoThread worker(record, view, &context);
+        TReqInfoThread worker(port, view, &context);
+        worker.SetTarget(static_cast<uint16_t>(address), record->typeCode, false);
         QTimer interruptCheck;
         QObject::connect(&interruptCheck, &QTimer::timeout, &context, [] {
             if (interrupted)

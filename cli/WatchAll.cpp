@@ -69,8 +69,8 @@ public:
 
     // The shown sensor's failures end the watch at the limit; its results
     // arrive as snapshots too.
-    void ShowPollResult() override { run_ = 0; }
-    void ShowPollFailure() override
+    void ShowPollResult(const PollSnapshot&) override { run_ = 0; }
+    void ShowPollFailure(const PollSnapshot&) override
     {
         if (++run_ >= kFailureLimit && !limitReached) {
             limitReached = true;
@@ -180,7 +180,8 @@ int RunWatchAll(const CommandArgs& o, Context& ctx)
     }
     const auto start = std::chrono::steady_clock::now();
     {
-        TReqInfoThread worker(record, table, &table);
+        TReqInfoThread worker(port, table, &table);
+        worker.SetTarget(static_cast<uint16_t>(shown), shownType, false);
         worker.SetRotation(members, &table, &table);
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, &table, [&table] {

@@ -199,6 +199,7 @@ void TfrmMain::SelectSensor()
     VELTDORSA1& r = *sensorRecord;
     r.address = static_cast<uint16_t>(cbAddress->currentText().mid(2).toInt());
     ForgetShownSensor();
+    SetPollTarget();   // a poll of the sensor left behind is dropped from here on
     if (!sensorFound)
         return;
     BusyCursor busy;
@@ -230,6 +231,7 @@ void TfrmMain::SelectSensor()
     }
     SetCaption(stAddr, QString::number(r.address));
     threshold->ResyncSliders();
+    SetPollTarget();   // the type and mode just read
 }
 
 // One sensor: no choice to make; several: the list is offered.
@@ -301,6 +303,14 @@ void TfrmMain::ShowViewForSelectedSensor()
 
 void TfrmMain::StartPollWorker()
 {
-    if (pollWorker)   // gone once the window has closed
-        pollWorker->Start();
+    if (!pollWorker)   // gone once the window has closed
+        return;
+    SetPollTarget();
+    pollWorker->Start();
+}
+
+void TfrmMain::SetPollTarget()
+{
+    if (pollWorker && sensorRecord)
+        pollWorker->SetTarget(sensorRecord->address, sensorRecord->typeCode, sensorRecord->mode == 1);
 }

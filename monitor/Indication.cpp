@@ -3,6 +3,7 @@
 // level and the alignment page with its 80 bars.
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "adjust/ThresholdPart.h"
 #include "adjust/SettingsWrite.h"
@@ -21,10 +22,14 @@ namespace {
 
 } // namespace
 
-void TfrmMain::ShowPollResult()
+void TfrmMain::ShowPollResult(const PollSnapshot& poll)
 {
+    // What the worker read becomes the record's, here on the window thread;
+    // everything below shows from the record.
     VELTDORSA1& r = *sensorRecord;
-    pollWorker->PollFailureCount = 0;
+    poll.ApplyTo(r);
+    // Once this poll's mode has been acted on, it is the previous one.
+    const auto rememberMode = qScopeGuard([&r] { r.previousMode = r.mode.load(); });
     HistoryWindow()->AddPoll(r);
     // A transmitter has no poll figures: its view shows only its letter.
     if (r.typeCode == TransmitterTypeCode)
@@ -224,19 +229,17 @@ TShape* TfrmMain::LevelBar(int bar)
     return shUst[static_cast<size_t>(LevelBarName(bar) - 1)];
 }
 
-void TfrmMain::ShowPollFailure()
+void TfrmMain::ShowPollFailure(const PollSnapshot& poll)
 {
-    ++pollWorker->PollFailureCount;
+    poll.ApplyTo(*sensorRecord);   // the hardware variant, when this poll read it
     shState->SetBrushColor(clSilver);
     shStatus->SetBrushColor(clSilver);
     SetCaption(lbState, msgConnectionFailed);
     cZone1->SetProgress(0);
     cZone1->SetForeColor(clGray);
     FollowAlignToneFailed();
-    // The limit ends the program once; a poll that was already under way
-    // when it was reached does not ask again.
-    if (pollWorker->PollFailureCount > 5 && !pollWorker->StopRequested) {
-        pollWorker->StopRequested = true;
+    // The worker says so once, at the sixth failure in a row, and then ends.
+    if (poll.failureLimitReached) {
         messageBoxes().ShowMessage(this, msgCommError);
         TerminateApplication();
     }

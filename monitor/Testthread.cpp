@@ -4,8 +4,8 @@
 #include <chrono>
 #include <pthread.h>
 
-TReqInfoThread::TReqInfoThread(std::unique_ptr<VELTDORSA1>& record, PollView& view, QObject* context)
-    : record_(record), view_(view), context_(context)
+TReqInfoThread::TReqInfoThread(VELTComPort& port, PollView& view, QObject* context)
+    : device_(0, port), view_(view), context_(context)
 {
 }
 
@@ -69,6 +69,27 @@ void TReqInfoThread::Resume()
     wake_.notify_all();
 }
 
+void TReqInfoThread::SetTarget(uint16_t address, uint8_t typeCode, bool aligning)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!target_.set || target_.address != address) {
+        target_.set = true;
+        target_.address = address;
+        ++target_.id;
+        passCount_ = 0;
+        failures_ = 0;
+        PollFailureCount = 0;
+    }
+    target_.typeCode = typeCode;
+    aligning_ = aligning;
+}
+
+TReqInfoThread::Target TReqInfoThread::CurrentTarget() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return target_;
+}
+
 void TReqInfoThread::Execute()
 {
     pthread_setname_np(pthread_self(), "ReadWriteInfo");
@@ -88,10 +109,10 @@ void TReqInfoThread::Execute()
             break;
         PollGate.acquire();
         AdoptRotation();
-        const VELTDORSA1* record = record_.get();
+        const Target target = CurrentTarget();
         // After a stop request the shown sensor's poll comes next and ends the loop.
         const int member =
-            record && !members_.empty() && !shownTurn_ && !StopRequested ? PickMember(record->address) : -1;
+            target.set && !members_.empty() && !shownTurn_ && !StopRequested ? PickMember(target.address) : -1;
         if (member >= 0) {
             PollMember(members_[static_cast<size_t>(member)]);
             shownTurn_ = true;
@@ -109,50 +130,72 @@ void TReqInfoThread::PollOnce()
 {
     if (StopRequested)
         terminated_ = true;   // this poll still runs; the loop ends after it
-    VELTDORSA1* record = record_.get();
-    if (!record)
-        return;
+    Target target;
     uint8_t argument = 0;
-    if (record->mode == 1) {
-        argument = 1;
-    } else if (PollPassCount > 9) {
-        PollPassCount = 0;
-        argument = 1;
+    bool levelDue = false;   // asked by the rhythm: it starts again from this read
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!target_.set)
+            return;
+        target = target_;
+        if (aligning_) {
+            argument = 1;
+        } else if (passCount_ > 9) {
+            argument = 1;
+            levelDue = true;
+        }
     }
-    const uint8_t address = static_cast<uint8_t>(record->address);
-    ReplyData info{};
-    bool infoOk = false;
+    const uint8_t address = static_cast<uint8_t>(target.address);
+    PollSnapshot poll;
+    poll.target = target.id;
+    poll.address = address;
+    poll.typeCode = target.typeCode;
     if (!InfoReadDone) {
-        infoOk = record->Query(address, SubInfo, 0, info) == ResultOk;
+        ReplyData info{};
+        if (device_.Query(address, SubInfo, 0, info) == ResultOk)
+            poll.hardwareVariant = info[4];
         InfoReadDone = true;   // asked once per run, answered or not
     }
     ReplyData status{};
-    const int32_t result = record->Query(address, SubStatus, argument, status);
+    poll.result = device_.Query(address, SubStatus, argument, status);
+    poll.ok = poll.result == ResultOk;
     ++PollCount;
-    if (result == ResultOk)
-        ++PollPassCount;
-    bool accepted = false;
-    // The record is written on the window thread, inside the hand-over, so
-    // that the window's handlers never see half a decoding.
-    Synchronize([&] {
+    if (poll.ok)
+        poll.Decode(status[1], status[2], status[3], status[4]);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         // Another sensor was chosen while this poll was on the line: its
-        // reply belongs to the sensor left behind and is neither decoded nor
-        // shown, good or failed. The next poll asks the new one.
-        if (record_.get() != record || record->address != address)
+        // result belongs to the sensor left behind and is neither counted
+        // nor shown, good or failed. The next poll asks the new one.
+        if (target_.id != target.id)
             return;
-        accepted = true;
-        if (infoOk)
-            record->DecodeHardwareVariant(info[4]);
-        if (result != ResultOk) {
-            view_.ShowPollFailure();
-            return;
+        if (levelDue)
+            passCount_ = 0;
+        if (poll.ok) {
+            ++passCount_;
+            aligning_ = poll.mode == 1;
+            failures_ = 0;
+        } else {
+            ++failures_;
+            poll.failureLimitReached = StopAtFailureLimit && failures_ == FailureLimit;
         }
-        record->DecodeStatus(status[1], status[2], status[3], status[4]);
-        view_.ShowPollResult();
-        if (record->previousMode != record->mode)
-            record->previousMode = record->mode;
+        poll.failureCount = failures_;
+    }
+    bool shown = false;
+    Synchronize([&] {
+        // A change of target while this waited for the window thread drops it too.
+        if (CurrentTarget().id != poll.target)
+            return;
+        shown = true;
+        PollFailureCount = poll.failureCount;
+        if (poll.ok)
+            view_.ShowPollResult(poll);
+        else
+            view_.ShowPollFailure(poll);
     });
-    if (!accepted || members_.empty())
+    if (shown && poll.failureLimitReached)
+        StopRequested = true;
+    if (!shown || members_.empty())
         return;
     // The shown sensor's tile follows its own polls.
     for (MemberState& member : members_)
@@ -160,7 +203,7 @@ void TReqInfoThread::PollOnce()
             LineSnapshot& snap = member.last;
             snap.shown = true;
             snap.at = std::chrono::steady_clock::now();
-            snap.answered = result == ResultOk;
+            snap.answered = poll.ok;
             if (snap.answered) {
                 snap.heard = true;
                 snap.lastHeard = snap.at;
@@ -211,6 +254,40 @@ void TReqInfoThread::RunPendingHandOver()
         handOverDone_ = true;
     }
     wake_.notify_all();
+}
+
+void PollSnapshot::Decode(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    thresholdStep = a & 0x0F;
+    speed = (a >> 4) & 0x03;
+    mode = (a >> 6) & 0x03;
+    letter = b & 0x07;
+    alarm = (b >> 3) & 0x01;
+    supplyState = (b >> 6) & 0x03;
+    levelRead = LevelFlag(b);
+    signalValue = levelRead ? -1 : c;
+    receivedLevel = levelRead ? c : -1;
+    supplyRaw = d;
+}
+
+void PollSnapshot::ApplyTo(VELTDORSA1& record) const
+{
+    if (hardwareVariant >= 0)
+        record.DecodeHardwareVariant(static_cast<uint8_t>(hardwareVariant));
+    if (!ok)
+        return;   // a failed read leaves the status as the last good one left it
+    record.thresholdStep = thresholdStep;
+    record.speed = speed;
+    record.mode = mode;
+    record.letter = letter;
+    record.alarm = alarm;
+    record.supplyState = supplyState;
+    record.levelFlag = levelRead;
+    if (signalValue >= 0)
+        record.signalValue = signalValue;
+    if (receivedLevel >= 0)
+        record.receivedLevel = receivedLevel;
+    record.supplyRaw = static_cast<float>(supplyRaw);
 }
 
 void LineSnapshot::Decode(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
@@ -297,7 +374,6 @@ int TReqInfoThread::PickMember(uint16_t shownAddress)
 
 void TReqInfoThread::PollMember(MemberState& member)
 {
-    VELTDORSA1* record = record_.get();
     LineSnapshot& snap = member.last;
     snap.shown = false;
     member.asked = std::chrono::steady_clock::now();
@@ -305,7 +381,7 @@ void TReqInfoThread::PollMember(MemberState& member)
     ReplyData reply{};
     if (snap.typeCode == 0) {
         // A sensor not known yet says what it is first.
-        ok = record->Identify(snap.address, reply) == ResultOk;
+        ok = device_.Identify(snap.address, reply) == ResultOk;
         if (ok)
             snap.typeCode = reply[1];
     }
@@ -318,7 +394,7 @@ void TReqInfoThread::PollMember(MemberState& member)
             argument = 1;
             member.passes = 0;
         }
-        ok = record->Query(snap.address, SubStatus, argument, reply) == ResultOk;
+        ok = device_.Query(snap.address, SubStatus, argument, reply) == ResultOk;
         if (ok) {
             ++member.passes;
             snap.Decode(reply[1], reply[2], reply[3], reply[4]);

@@ -20,13 +20,13 @@
 #include <unistd.h>
 
 #include "Ser2net.h"
-#include "WorkerFixture.h"
 #include "adjust/SettingsWrite.h"
 #include "discovery/Scan.h"
 #include "link/Dev.h"
 #include "link/NetLine.h"
 #include "link/PortDoctor.h"
 #include "link/Veltline.h"
+#include "monitor/Testthread.h"
 #include "sim/SimLine.h"
 
 namespace {
@@ -414,6 +414,26 @@ TEST_F(NetLineTest, VeltctlChecksNetworkPortsAndNamesEntriesItCannotRead)
     EXPECT_EQ(WEXITSTATUS(free.status), 0) << free.err;
 }
 
+// The poll worker's view: counts what it is handed.
+struct CountingView : PollView {
+    void ShowPollResult(const PollSnapshot&) override { ++good; }
+    void ShowPollFailure(const PollSnapshot&) override { ++failed; }
+    int good = 0, failed = 0;
+};
+
+bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 TEST_F(NetLineTest, ServerStoppedWhilePollingFailsEveryPollAtOnce)
 {
     line.AddSensor(Receiver(1, kFast));
@@ -426,7 +446,9 @@ TEST_F(NetLineTest, ServerStoppedWhilePollingFailsEveryPollAtOnce)
     CountingView view;
     QObject context;
     {
-        TReqInfoThread worker(slot, view, &context);
+        TReqInfoThread worker(port, view, &context);
+        worker.SetTarget(1, 42, false);
+        worker.StopAtFailureLimit = false;   // the failures go on past the limit here
         worker.Start();
         ASSERT_TRUE(PumpUntil([&] { return view.good >= 3; }, 20000));
         server.Stop();

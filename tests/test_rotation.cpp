@@ -10,11 +10,26 @@
 #include <map>
 #include <vector>
 
-#include "WorkerFixture.h"
+#include "SimFixture.h"
+#include "monitor/Testthread.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Runs the window thread's events until done() or ms passed.
+bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 struct StatusQuery {
     int address;
@@ -32,6 +47,19 @@ std::vector<StatusQuery> StatusQueries(const veltsim::SimLine& line)
     return out;
 }
 
+struct CountingView : PollView {
+    void ShowPollResult(const PollSnapshot&) override { ++good; }
+    void ShowPollFailure(const PollSnapshot&) override
+    {
+        ++failed;
+        ++failedInRow;
+        if (failedInRow > 5 && worker)
+            worker->StopRequested = true;   // as the window does at the failure limit
+    }
+    int good = 0, failed = 0, failedInRow = 0;
+    TReqInfoThread* worker = nullptr;
+};
+
 struct Tiles : QObject, LineView {
     void ShowLineSnapshot(const LineSnapshot& s) override { got.push_back(s); }
     std::vector<LineSnapshot> got;
@@ -45,7 +73,7 @@ struct Tiles : QObject, LineView {
     }
 };
 
-class Rotation : public WorkerLineFixture {
+class Rotation : public SimLineFixture {
 protected:
     // Receivers with status values of their own: signal 10 * address, letter
     // address % 8, threshold step address % 16.
@@ -64,13 +92,16 @@ protected:
             line.AddSensor(s);
             members.push_back({static_cast<uint8_t>(s.address), 0});
         }
-        OpenSlot(shown);
-        worker = std::make_unique<TReqInfoThread>(slot, view, &context);
+        OpenChannel(4, 300);   // the working time-out: a busy machine delays no answer into a failure
+        worker = std::make_unique<TReqInfoThread>(port, view, &context);
+        worker->SetTarget(static_cast<uint16_t>(shown), 42, false);
         view.worker = worker.get();
     }
     void TearDown() override { worker.reset(); }
 
     std::vector<LineMember> members;
+    CountingView view;
+    QObject context;
     Tiles tiles;
     std::unique_ptr<TReqInfoThread> worker;
 };
@@ -188,7 +219,7 @@ TEST_F(Rotation, ASwitchOfTheShownSensorNeverPutsOneReplyOnAnotherSensor)
     for (int round = 0; round < 8; ++round) {
         const size_t seen = tiles.got.size();
         ASSERT_TRUE(PumpUntil([&] { return tiles.got.size() >= seen + 3; }, 20000));
-        slot->address = static_cast<uint16_t>(shownCycle[round % 4]);
+        worker->SetTarget(static_cast<uint16_t>(shownCycle[round % 4]), 42, false);
     }
     ASSERT_TRUE(PumpUntil([&] { return tiles.got.size() >= 40; }, 20000));
     std::map<int, int> perAddress;

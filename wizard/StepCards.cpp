@@ -24,6 +24,7 @@ void TfrmMain::cbStepAddressChange(int index)
     r.address = static_cast<uint16_t>(address);
     // Nothing of the sensor shown before stays in the figures or the status bar.
     ForgetShownSensor();
+    SetPollTarget();
     QThread::msleep(500);
     ReplyData out{};
     if (r.Identify(static_cast<uint8_t>(address), out) == ResultOk) {

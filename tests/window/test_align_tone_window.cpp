@@ -103,10 +103,9 @@ TEST_F(AlignToneWindow, FollowsTheLevelOnThePageAndStopsOffIt)
     EXPECT_EQ(tone.calls.size(), asked);
 
     // A failed poll: silence.
-    window->ShowPollFailure();
+    window->ShowPollFailure(PollSnapshot{});
     ASSERT_TRUE(tone.Playing());
     EXPECT_EQ(tone.calls.back().pitchHz, 0);
-    window->pollWorker->PollFailureCount = 0;
 
     // Leaving the page stops the tone at once, and polls on the normal view
     // leave it silent.

@@ -672,8 +672,28 @@ protected:
     void Poll(std::function<void(VELTDORSA1&)> state)
     {
         state(*sensorRecord);
-        window->ShowPollResult();
+        window->ShowPollResult(GoodPollOf(*sensorRecord));
         sensorRecord->previousMode = sensorRecord->mode.load();
+    }
+    // The snapshot of a good poll that reports what the record holds.
+    static PollSnapshot GoodPollOf(const VELTDORSA1& r)
+    {
+        PollSnapshot poll;
+        poll.address = static_cast<uint8_t>(r.address);
+        poll.typeCode = r.typeCode;
+        poll.ok = true;
+        poll.result = ResultOk;
+        poll.thresholdStep = r.thresholdStep;
+        poll.speed = static_cast<uint8_t>(r.speed);
+        poll.mode = static_cast<uint8_t>(r.mode.load());
+        poll.letter = static_cast<uint8_t>(r.letter);
+        poll.alarm = r.alarm;
+        poll.supplyState = static_cast<uint8_t>(r.supplyState);
+        poll.supplyRaw = static_cast<uint8_t>(r.supplyRaw);
+        poll.levelRead = r.levelFlag;
+        poll.signalValue = r.signalValue;
+        poll.receivedLevel = r.receivedLevel;
+        return poll;
     }
     CountingPlayer player;
 };
