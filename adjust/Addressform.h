@@ -1,8 +1,8 @@
 // TfrmNewAddr: the modal dialog that chooses a new line address.
 //
 // 32 radio buttons in five columns; addresses the program knows to be taken
-// (occupied[]) are disabled. The dialog only chooses: it never touches the
-// line. Its caller (TfrmMain::ChangeAddressFromCard) reads Chosen() after it
+// are disabled. The dialog only chooses: it never touches the
+// line. Its caller (SettingsChangesPart::ChangeAddressFromCard) reads Chosen() after it
 // has closed with "OK", sends the change through the settings-write core and
 // applies it. Window thread only.
 #pragma once
@@ -16,7 +16,8 @@
 class TfrmNewAddr : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmNewAddr(QWidget* parent = nullptr);
+    // occupied[N]: the address N is known to be taken.
+    explicit TfrmNewAddr(QWidget* parent = nullptr, const std::array<bool, 32>& occupied = {});
 
     TsPanel* sPanel1 = nullptr;
     TsLabel* lbNewAddr = nullptr;              // the prompt
@@ -36,5 +37,6 @@ public:
     std::optional<int> Chosen() const { return chosen_; }
 
 private:
+    std::array<bool, 32> occupied_;
     std::optional<int> chosen_;
 };

@@ -56,35 +56,3 @@ std::optional<int> RunLetterDialog(QWidget* parent, const QString& caption, int 
     return ChoiceOf(dialog);
 }
 
-void TfrmMain::ChangeLetterFromCard(CardView view)
-{
-    VELTDORSA1& r = *sensorRecord;
-    // The normal view serves a transmitter too; the wizard only receivers.
-    if (view == CardView::Normal ? !CanWriteSettings(r.typeCode) : !HasLetterByte(r.typeCode)) {
-        ReportWrite(WriteOutcome::NoLetterByte);
-        return;
-    }
-    const std::optional<int> letter = RunLetterDialog(this, Caption(lbLetter).simplified(), r.letter);
-    // A transmitter's reply is taken as it comes; a receiver's letter counts
-    // when the sensor echoes the letter byte.
-    if (!letter || !ReportWrite(WhileBusy([&] { return WriteLetter(r, *letter - 1); })))
-        return;
-    if (view == CardView::Wizard)
-        LetterShown = false;   // the next poll redraws the normal view's figure
-    SetCaption(view == CardView::Normal ? stLetter : stStepLetter, QString::number(r.letter + 1));
-}
-
-void TfrmMain::btLiteraClick()
-{
-    ChangeLetterFromCard(CardView::Normal);
-}
-
-void TfrmMain::Timer_LetterTimer()
-{
-    VELTDORSA1& r = *sensorRecord;
-    ReplyData out{};
-    if (r.Query(static_cast<uint8_t>(r.address.load()), SubStatus, 0, out) != ResultOk)
-        return;   // tried again at the next tick
-    r.letter = out[2] & 0x07;
-    SetCaption(stLetter, QString::number(r.letter + 1));
-}

@@ -67,28 +67,3 @@ std::optional<int> RunSpeedDialog(QWidget* parent, const QString& caption, const
     return ChoiceOf(dialog);
 }
 
-void TfrmMain::ChangeSpeedFromCard(CardView view)
-{
-    VELTDORSA1& r = *sensorRecord;
-    if (!HasLetterByte(r.typeCode)) {
-        ReportWrite(WriteOutcome::NoLetterByte);
-        return;
-    }
-    // The caption may stand on two lines in its card; the title takes one.
-    // The wizard's dialog keeps the radio captions it was made with.
-    // Written whenever the dialog is confirmed, also with the range unchanged.
-    const std::optional<int> chosen = RunSpeedDialog(
-        this, Caption(lbSpeed).simplified(), view == CardView::Normal ? Caption(lbSpeed3) : QString(), r.speed);
-    if (!chosen || !ReportWrite(WhileBusy([&] { return WriteSpeedRange(r, *chosen); })))
-        return;
-    if (view == CardView::Wizard)
-        SpeedShown = false;   // the next poll redraws the normal view's figure
-    const QString text = SpeedRangeText(r.speed);
-    if (!text.isEmpty())
-        SetCaption(view == CardView::Normal ? stSpeed : stStepSpeed, text);
-}
-
-void TfrmMain::btSpeedClick()
-{
-    ChangeSpeedFromCard(CardView::Normal);
-}

@@ -1,11 +1,14 @@
 // The form's side of its features: it makes them with the controls they
 // show, and serves the narrow interface they get (the record of the sensor
 // shown, a pause of the poll worker between two polls, the report of a write).
-#include <QAbstractButton>
+#include <QThread>
 
+#include "adjust/SettingsPart.h"
 #include "adjust/SettingsWrite.h"
 #include "adjust/ThresholdPart.h"
 #include "app/Mainform.h"
+#include "app/State.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "ui/Texts.h"
 
@@ -18,11 +21,23 @@ void TfrmMain::ConnectAdjustHandlers()
                       {imStepScale1, imStepScale2, imStepScale3, imStepScale4, imStepScale5},
                       StepPaintBox1},
         ThresholdTimers{Timer_EditTres, Timer_TresbyClick}, this);
-
-    connect(Timer_Letter, &QTimer::timeout, this, [this] { Timer_LetterTimer(); });
-    connect(btSpeed, &QAbstractButton::clicked, this, [this] { btSpeedClick(); });
-    connect(btLitera, &QAbstractButton::clicked, this, [this] { btLiteraClick(); });
-    connect(btChangeAddr, &QAbstractButton::clicked, this, [this] { btChangeAddrClick(); });
+    SettingsCardControls cards;
+    cards.btSpeed = btSpeed;
+    cards.btLitera = btLitera;
+    cards.btChangeAddr = btChangeAddr;
+    cards.lbSpeed = lbSpeed;
+    cards.lbSpeed3 = lbSpeed3;
+    cards.lbLetter = lbLetter;
+    cards.stSpeed = stSpeed;
+    cards.stLetter = stLetter;
+    cards.btStepSpeed = btStepSpeed;
+    cards.btStepLetter = btStepLetter;
+    cards.btStepChangeAddr = btStepChangeAddr;
+    cards.stStepSpeed = stStepSpeed;
+    cards.stStepLetter = stStepLetter;
+    cards.edStepAddr = edStepAddr;
+    cards.Timer_Letter = Timer_Letter;
+    settingsChanges = new SettingsChangesPart(*this, cards, this);
 }
 
 FormEvents& TfrmMain::Events()
@@ -30,6 +45,44 @@ FormEvents& TfrmMain::Events()
     if (!events_)
         events_ = new FormEvents(this);
     return *events_;
+}
+
+std::array<bool, 32> TfrmMain::OccupiedAddresses()
+{
+    std::array<bool, 32> taken{};
+    std::copy(std::begin(occupied), std::end(occupied), taken.begin());
+    return taken;
+}
+
+void TfrmMain::SetShownAddress(int address)
+{
+    sensorRecord->address = static_cast<uint16_t>(address);
+    SetPollTarget();
+}
+
+void TfrmMain::FiguresFollowNextPoll(bool speed, bool letter)
+{
+    if (speed)
+        SpeedShown = false;
+    if (letter)
+        LetterShown = false;
+}
+
+void TfrmMain::ShowInStatusBar(int panel, const QString& text)
+{
+    StatusBar1->SetPanelText(panel, text);
+}
+
+void TfrmMain::ReturnLineToWorkingSpeedPaused()
+{
+    BusyCursor busy;
+    LineReturnHooks hooks;
+    // The worker stops between two polls, never inside an exchange.
+    hooks.pause = [this] { pollWorker->Pause(); };
+    hooks.resume = [this] { pollWorker->Resume(); };
+    // Short waits hold the window thread, as the other handlers' do.
+    hooks.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    ReturnLineToWorkingSpeed(comPort, portSettings, *sensorRecord, hooks);
 }
 
 VELTDORSA1& TfrmMain::ShownRecord()

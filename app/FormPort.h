@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <array>
 
 class QWidget;
 class VELTDORSA1;
@@ -33,6 +35,25 @@ public:
     // Shows what a settings write needs shown ("Connection failed.", the
     // note of an unconfirmed write, ...). True when the write was confirmed.
     virtual bool ReportWrite(WriteOutcome outcome) = 0;
+    // ---- what the settings changes need of the form ----
+    // The addresses known to be taken on the line (the address dialog offers
+    // the others).
+    virtual std::array<bool, 32> OccupiedAddresses() = 0;
+    // A sensor's address changed from oldAddress to n: the sensor lists, the
+    // taken addresses and the address figures follow (the wizard's figure
+    // too when withWizardFigure).
+    virtual void AddressChanged(int oldAddress, int n, bool withWizardFigure) = 0;
+    // After a change to address 0: every sensor of the line back to the
+    // working speed, the poll worker paused between two polls meanwhile.
+    virtual void ReturnLineToWorkingSpeedPaused() = 0;
+    // The sensor shown now has this address (the poll worker follows).
+    virtual void SetShownAddress(int address) = 0;
+    // Reads the sensor chosen in the list again and shows it.
+    virtual void SelectSensor() = 0;
+    // The normal view's speed figure, or its letter figure, follows the next poll.
+    virtual void FiguresFollowNextPoll(bool speed, bool letter) = 0;
+    // A text in a panel of the status bar.
+    virtual void ShowInStatusBar(int panel, const QString& text) = 0;
     // The parent of dialogs and message boxes.
     virtual QWidget* DialogParent() = 0;
     virtual FormEvents& Events() = 0;

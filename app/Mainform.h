@@ -16,6 +16,7 @@
 #include "monitor/Testthread.h"
 
 class AlignToneFollower;
+class SettingsChangesPart;
 class ThresholdScalePart;
 class TfrmFrameLog;
 class TfrmHistory;
@@ -78,7 +79,7 @@ public:
     void cbComPortChange();
     void edAddressChange();
     void btStartClick();
-    void SelectSensor();
+    void SelectSensor() override;
     void ShowTransmitterOnlyView();
     void TimerSearchTimer();
     void btStopSearchClick();
@@ -153,33 +154,22 @@ public:
     bool ReportWrite(WriteOutcome outcome) override;
     QWidget* DialogParent() override { return this; }
     FormEvents& Events() override;
-    // Speed, letter and the transmitter's letter.
-    void btSpeedClick();
-    void btLiteraClick();
-    void Timer_LetterTimer();
-    // The address, letter and speed cards of the normal view and of the
-    // wizard run the same routine: the dialog (which only chooses), the
-    // write through adjust/SettingsWrite, then the view's own figure (stAddr
-    // and the status bar, stLetter, stSpeed; or edStepAddr, stStepLetter,
-    // stStepSpeed, with the normal view's figure redrawn by the next poll).
-    enum class CardView { Normal, Wizard };
-    void ChangeAddressFromCard(CardView view);
-    void ChangeLetterFromCard(CardView view);
-    void ChangeSpeedFromCard(CardView view);
-    // Address: the dialog (the number chosen and confirmed with "OK"; empty
-    // when cancelled or none was chosen), the change sent to the sensor and
-    // applied (1..31: LineSetAddress once, applied only when answered; 0:
-    // LineResetAddress, applied whatever the sensor said; true when
-    // applied), the application of a new address to stAddr, edStepAddr
-    // (withWizardFigure), both lists and occupied[], the sorting after an
-    // automatic search, and the return of the line to working speed after a
-    // change to 0 (the poll worker paused between two polls meanwhile).
-    void btChangeAddrClick();
-    std::optional<int> RunAddressDialog();
-    bool WriteNewAddress(int n);
+    // The speed, letter and address cards of both views (adjust/SettingsPart).
+    SettingsChangesPart* settingsChanges = nullptr;   // a child of the form
+    // FormPort, for the settings changes.
+    std::array<bool, 32> OccupiedAddresses() override;
+    // A new address on stAddr, edStepAddr (withWizardFigure), both lists and
+    // occupied[]; the list sorted after an automatic search.
+    void AddressChanged(int oldAddress, int n, bool withWizardFigure) override
+    {
+        ApplyNewAddress(oldAddress, n, withWizardFigure);
+    }
     void ApplyNewAddress(int oldAddress, int n, bool withWizardFigure);
     void SortAddressList();
-    void ReturnLineToWorkingSpeedPaused();
+    void ReturnLineToWorkingSpeedPaused() override;
+    void FiguresFollowNextPoll(bool speed, bool letter) override;
+    void SetShownAddress(int address) override;
+    void ShowInStatusBar(int panel, const QString& text) override;
 
     // ---- frame log and signal history windows (monitor/Viewers.cpp) ----
     // The log is made with the window, hidden, and follows the channel from
@@ -217,9 +207,6 @@ public:
     bool AdjustmentPageShown() const;
     void ShowAdjustmentTexts();
     void cbStepAddressCloseUp();
-    void btStepChangeAddrClick();
-    void btStepLetterClick();
-    void btStepSpeedClick();
     // Asks, when this program left the sensor in alignment mode, whether to
     // return it to normal mode, and does so on Yes (one attempt).
     void OfferNormalModeOnClose();

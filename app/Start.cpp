@@ -117,9 +117,6 @@ void TfrmMain::ConnectHandlers()
     connect(btBack, &QAbstractButton::clicked, this, [this] { btBackClick(); });
     connect(btEndSetting, &QAbstractButton::clicked, this, [this] { btEndSettingClick(); });
     connect(cbStepAddress, &TsComboBox::closedUp, this, [this] { cbStepAddressCloseUp(); });
-    connect(btStepChangeAddr, &QAbstractButton::clicked, this, [this] { btStepChangeAddrClick(); });
-    connect(btStepLetter, &QAbstractButton::clicked, this, [this] { btStepLetterClick(); });
-    connect(btStepSpeed, &QAbstractButton::clicked, this, [this] { btStepSpeedClick(); });
 }
 
 void TfrmMain::FormCreate()

@@ -47,21 +47,3 @@ void TfrmMain::cbStepAddressChange(int index)
     stAddr->setAlignment(Qt::AlignCenter);
 }
 
-// ---- the cards that open the dialogs ----
-// The same routines as the normal view's cards (adjust/), with the wizard's
-// figures.
-
-void TfrmMain::btStepChangeAddrClick()
-{
-    ChangeAddressFromCard(CardView::Wizard);
-}
-
-void TfrmMain::btStepLetterClick()
-{
-    ChangeLetterFromCard(CardView::Wizard);
-}
-
-void TfrmMain::btStepSpeedClick()
-{
-    ChangeSpeedFromCard(CardView::Wizard);
-}
