@@ -53,7 +53,7 @@ void SettingsChangesPart::ChangeSpeedFromCard(CardView view)
     const std::optional<int> chosen =
         RunSpeedDialog(form_.DialogParent(), Caption(c_.lbSpeed).simplified(),
                        view == CardView::Normal ? Caption(c_.lbSpeed3) : QString(), r.speed);
-    if (!chosen || !form_.ReportWrite(WhileBusy([&] { return WriteSpeedRange(r, *chosen); })))
+    if (!chosen || !form_.RunWrite([&] { return WriteSpeedRange(r, *chosen); }))
         return;
     if (view == CardView::Wizard)
         form_.FiguresFollowNextPoll(true, false);   // the next poll redraws the normal view's figure
@@ -75,7 +75,7 @@ void SettingsChangesPart::ChangeLetterFromCard(CardView view)
     const std::optional<int> letter = RunLetterDialog(form_.DialogParent(), Caption(c_.lbLetter).simplified(), r.letter);
     // A transmitter's reply is taken as it comes; a receiver's letter counts
     // when the sensor echoes the letter byte.
-    if (!letter || !form_.ReportWrite(WhileBusy([&] { return WriteLetter(r, *letter - 1); })))
+    if (!letter || !form_.RunWrite([&] { return WriteLetter(r, *letter - 1); }))
         return;
     if (view == CardView::Wizard)
         form_.FiguresFollowNextPoll(false, true);   // the next poll redraws the normal view's figure

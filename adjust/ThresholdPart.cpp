@@ -10,7 +10,6 @@
 #include "adjust/ThresholdScale.h"
 #include "app/FormPort.h"
 #include "monitor/Levels.h"
-#include "platform/BusyCursor.h"
 #include "platform/Controls.h"
 #include "platform/Gauge.h"
 
@@ -183,8 +182,7 @@ void ThresholdScalePart::Timer_TresbyClickTimer()
 
 void ThresholdScalePart::WriteThresholdStep(int step)
 {
-    BusyCursor busy;
-    if (!form_.ReportWrite(WriteThreshold(form_.ShownRecord(), step)))
+    if (!form_.RunWrite([&] { return WriteThreshold(form_.ShownRecord(), step); }))
         return;
     // The next good poll puts both sliders on the confirmed step.
     sliderSynced_ = false;

@@ -104,6 +104,18 @@ void TfrmMain::LetStalePollPass()
     pollWorker->Resume();
 }
 
+bool TfrmMain::RunWrite(const std::function<WriteOutcome()>& write)
+{
+    WriteOutcome outcome;
+    {
+        // No poll reads the sensor while it is written: a poll that read it
+        // before is shown first, and every poll after reads what it now holds.
+        PollPause pause(pollWorker.get());
+        outcome = WhileBusy(write);
+    }
+    return ReportWrite(outcome);
+}
+
 bool TfrmMain::ReportWrite(WriteOutcome outcome)
 {
     switch (outcome) {
@@ -122,6 +134,7 @@ bool TfrmMain::ReportWrite(WriteOutcome outcome)
         r.speed = speed;
         r.thresholdStep = step;
         r.letter = letter;
+        SetPollTarget();   // the worker asks as the mode written needs
         // A change taken after one that was not: the panel has its own news again.
         if (StatusBar1->PanelText(4) == msgWriteNotConfirmed)
             StatusBar1->SetPanelText(4, updateAvailable ? msgVersionNew : msgVersionCurrent);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QWidget;
 class VELTDORSA1;
@@ -32,6 +33,10 @@ public:
     // Lets a poll that read the sensor before a write finish its hand-over:
     // the poll worker paused between two polls and resumed at once.
     virtual void LetStalePollPass() = 0;
+    // Runs a settings write with the poll worker held between two polls and
+    // the busy cursor shown, then reports it as ReportWrite does. True when
+    // the write was confirmed.
+    virtual bool RunWrite(const std::function<WriteOutcome()>& write) = 0;
     // Shows what a settings write needs shown ("Connection failed.", the
     // note of an unconfirmed write, ...). True when the write was confirmed.
     virtual bool ReportWrite(WriteOutcome outcome) = 0;

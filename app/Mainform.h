@@ -152,6 +152,7 @@ public:
     // to the update news). True when confirmed, or answered where the echo
     // was not to be looked at (EchoRule::NotLookedAt).
     bool ReportWrite(WriteOutcome outcome) override;
+    bool RunWrite(const std::function<WriteOutcome()>& write) override;
     QWidget* DialogParent() override { return this; }
     FormEvents& Events() override;
     // The speed, letter and address cards of both views (adjust/SettingsPart).

@@ -280,14 +280,21 @@ void TfrmMain::btARUClick()
         messageBoxes().ShowMessage(this, msgSettingsNotChangeable);
         return;
     }
-    ShowAlignmentPage();
-    HideAll({btBack, btNextStep, btExit});
-    btEndSetting->show();
-    AlignmentViewShown = true;
+    WriteOutcome outcome;
+    {
+        // A poll read before the write would bring the normal view back over
+        // the page: it is shown before the page, and none reads meanwhile.
+        PollPause pause(pollWorker.get());
+        ShowAlignmentPage();
+        HideAll({btBack, btNextStep, btExit});
+        btEndSetting->show();
+        AlignmentViewShown = true;
 
-    AlignmentModeByProgram = true;
-    // Alignment mode, the rest as the record holds it; confirmed by the echo
-    // of both bytes, two attempts.
-    ReportWrite(WhileBusy([&] { return WriteMode(r, 1); }));
+        AlignmentModeByProgram = true;
+        // Alignment mode, the rest as the record holds it; confirmed by the
+        // echo of both bytes, two attempts.
+        outcome = WhileBusy([&] { return WriteMode(r, 1); });
+    }
+    ReportWrite(outcome);
     WizardStep = 4;
 }

@@ -256,3 +256,28 @@ private:
     size_t nextReceiver_ = 0;        // round-robin place among the receivers
     bool lastWasTransmitter_ = false;
 };
+
+// Holds a started worker between two polls for as long as it lives, so that
+// nothing the worker reads before or during a write of the window thread is
+// shown after it: a poll already read is handed over while the pause begins.
+// A worker that someone else paused stays paused (window thread).
+class PollPause {
+public:
+    explicit PollPause(TReqInfoThread* worker)
+    {
+        if (worker && worker->Started() && !worker->PauseRequested()) {
+            worker->Pause();
+            worker_ = worker;
+        }
+    }
+    ~PollPause()
+    {
+        if (worker_)
+            worker_->Resume();
+    }
+    PollPause(const PollPause&) = delete;
+    PollPause& operator=(const PollPause&) = delete;
+
+private:
+    TReqInfoThread* worker_ = nullptr;
+};

@@ -165,7 +165,7 @@ bool WriteModeWithEcho(TfrmMain& f, int mode)
     VELTDORSA1& r = *sensorRecord;
     if (mode != 0)
         f.AlignmentModeByProgram = true;
-    const bool confirmed = f.ReportWrite(WhileBusy([&] { return WriteMode(r, mode); }));
+    const bool confirmed = f.RunWrite([&] { return WriteMode(r, mode); });
     if (confirmed && mode == 0)
         f.AlignmentModeByProgram = false;
     return confirmed;
@@ -283,7 +283,7 @@ void TfrmMain::btNextStepClick()
         // is left: the next poll shows what the sensor holds. A model with
         // nothing to write is told as every writer tells it.
         VELTDORSA1& r = *sensorRecord;
-        if (ReportWrite(WhileBusy([&] { return WriteMode(r, 0, {.echo = EchoRule::NotLookedAt}); })))
+        if (RunWrite([&] { return WriteMode(r, 0, {.echo = EchoRule::NotLookedAt}); }))
             AlignmentModeByProgram = false;
         ShowScale(*this, true);
         SetCaption(btNextStep, msgFinish);
