@@ -1,7 +1,8 @@
 // A serial channel without a device, for the fuzz targets: every Read hands
 // out the next bytes of a script the target loads, every Write is recorded.
 // It takes the place of the real channel at link time, so the protocol code
-// above it is exactly the code the program runs.
+// above it is exactly the code the program runs; the waits it asks for are
+// recorded and take no time.
 #include "fuzz/FakeLine.h"
 
 #include <algorithm>
@@ -38,6 +39,8 @@ int32_t VELTComPort::Configure(const PortSettings& settings)
 int32_t VELTComPort::Open()
 {
     fd_ = 1;   // any non-negative value: the channel counts as open
+    // No real time passes on this line: a wait is only written down.
+    waitHook_ = [](std::chrono::milliseconds duration) { fakeline::script().waits.push_back(duration); };
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The fuzz targets' stand-in for the serial channel (see FakeLine.cpp).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -15,6 +16,9 @@ struct Script {
     std::vector<uint8_t> pending;
     std::vector<std::vector<uint8_t>> written;
     bool failWrite = false;
+    // Every wait the protocol asked of the channel, in order; the channel
+    // returns from them at once.
+    std::vector<std::chrono::milliseconds> waits;
 };
 
 Script& script();

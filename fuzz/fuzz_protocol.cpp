@@ -5,6 +5,7 @@
 // failure, and record fields that only ever take values of a good reply.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 reply[7] = Crc8(reply.data(), 7);
         }
 
+        line.waits.clear();
         ReplyData out;
         out.fill(0xA5);
         const ReplyData untouched = out;
@@ -138,6 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t expected =
             line.failWrite ? ResultLinkError : Expected(reply, letter, afterFailure, broadcast);
         Require(result == expected, "result code differs from the reply's verdict");
+        // Only a broadcast that went out waits: its wire time at 1200 baud
+        // (ten bits a byte, whole ms), 1 ms, and 30 ms for the sensors.
+        if (broadcast && !line.failWrite) {
+            const auto asked = std::chrono::milliseconds(frame.size() * 10000 / 1200 + 1 + 30);
+            Require(line.waits.size() == 1 && line.waits[0] == asked, "a broadcast's wait on the line");
+        } else {
+            Require(line.waits.empty(), "a request that is no broadcast waited on the line");
+        }
         // The mark of a request whose reply may still come: set by one that
         // got no whole reply, cleared by a good reply or by two replies read
         // off; a request not written, a broadcast or a spoilt reply leaves it.

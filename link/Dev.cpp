@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -221,8 +220,7 @@ int32_t VELTDORSA1::Exchange(const uint8_t* frame, int32_t length, uint8_t lette
     if (broadcast) {
         // No sensor answers a broadcast: wait only until it has left the wire
         // and the sensors took it in. A reply still owed stays owed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(
-            static_cast<int>(WireMs(port, length)) + 1 + kBroadcastMarginMs));
+        port.Wait(std::chrono::milliseconds(static_cast<int>(WireMs(port, length)) + 1 + kBroadcastMarginMs));
         report(FrameDirection::Received, reply, 0, ResultLinkError);
         return ResultLinkError;
     }

@@ -129,6 +129,10 @@ public:
     // that begins as soon as the wire allows, and fails another with
     // ResultLate after the line has fallen quiet. A request that follows a
     // failed probe and is no probe first waits out the probe's late reply.
+    // A broadcast (address 255) reads no reply and fails with
+    // ResultLinkError: it waits, through the channel's wait hook, until
+    // the request has left the wire (rounded down, plus 1 ms) and 30 ms
+    // more for the sensors to take it in.
     int32_t Identify(uint8_t address, ReplyData& out);
     int32_t Query(uint8_t address, uint8_t sub, uint8_t arg, ReplyData& out);
     int32_t WriteSettings(uint8_t address, uint8_t sub, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3,

@@ -28,6 +28,11 @@
 //   the exchanging thread, under the exchange lock; SetFrameObserver may be
 //   called from any thread and takes the exchange lock, so it never swaps
 //   the observer under a running exchange.
+// * The protocol layer's timed waits on the line (the wait after a broadcast,
+//   see link/Dev.h) go through the channel's wait hook, on the exchanging
+//   thread under the exchange lock. By default the hook sleeps for the time
+//   asked; tests and the fuzz targets may put in one that returns at once.
+//   SetWaitHook may be called from any thread and takes the exchange lock.
 //
 // * A port name may also be a network address (rfc2217://HOST:PORT or
 //   tcp://HOST:PORT, link/NetLine.h): Open then connects to the serial device
@@ -46,11 +51,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/FrameLog.h"
@@ -103,6 +110,20 @@ public:
     }
     // The observer, for the protocol layer; read under the exchange lock.
     FrameObserver* Observer() const { return observer_.load(); }
+    // How the protocol layer waits a given time on the line (see the
+    // contract); an empty hook restores the real sleep.
+    using WaitHook = std::function<void(std::chrono::milliseconds)>;
+    void SetWaitHook(WaitHook hook) {
+        std::lock_guard lock(exchangeLock_);
+        waitHook_ = std::move(hook);
+    }
+    // Waits for duration through the hook; under the exchange lock.
+    void Wait(std::chrono::milliseconds duration) {
+        if (waitHook_)
+            waitHook_(duration);
+        else
+            std::this_thread::sleep_for(duration);
+    }
     // Set while a probe failed without waiting for a late reply: that reply
     // may still be on the way and come in during a later exchange. DueTick
     // is when its reply should have begun at the latest, DueAddress whom it
@@ -139,6 +160,7 @@ public:
 
 protected:
     std::atomic<FrameObserver*> observer_{nullptr};
+    WaitHook waitHook_;
     std::atomic<int> fd_{-1};
     std::string deviceName_;
     int32_t portNumber_ = 0;

@@ -264,6 +264,40 @@ TEST_F(Protocol, ABroadcastWaitsOnlyForItsOwnWireTime)
     EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
 }
 
+TEST_F(Protocol, OnlyABroadcastWaitsAndItAsksForItsWireTimeAndTheSensorsMargin)
+{
+    // A broadcast waits, through the channel's wait hook, for its 8 bytes on
+    // the wire (ten bits a byte, whole ms), 1 ms, and 30 ms for the sensors.
+    std::vector<std::chrono::milliseconds> waits;
+    port.SetWaitHook([&](std::chrono::milliseconds d) { waits.push_back(d); });
+    struct Case { int speedCode; int waitMs; };
+    const Case cases[] = {
+        {0, 66 + 1 + 30},   // 1200 baud: 66.7 ms on the wire
+        {2, 16 + 1 + 30},   // 4800 baud: 16.7 ms
+        {4, 4 + 1 + 30},    // 19200 baud: 4.2 ms
+    };
+    ReplyData out{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speedCode);
+        OpenChannel(c.speedCode, 1000);
+        waits.clear();
+        // The sensors keep 19200 baud, whoever hears it.
+        EXPECT_EQ(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultLinkError);
+        EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(c.waitMs)}));
+    }
+
+    // Requests that are no broadcast never wait there: answered, unanswered,
+    // and a broadcast that could not be written.
+    OpenChannel(4, 100);
+    waits.clear();
+    EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
+    EXPECT_EQ(record.Identify(9, out), ResultLinkError);
+    EXPECT_EQ(record.WriteSettings(7, SubSettings, 1, 2, 0, 0, out), ResultOk);
+    port.Close();
+    EXPECT_EQ(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultLinkError);
+    EXPECT_TRUE(waits.empty()) << waits.size() << " waits, the first of " << waits.front().count() << " ms";
+}
+
 TEST_F(Protocol, ReplyTricklingInByteByByteWithinTheIntervalIsAccepted)
 {
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::ByteWise; s.faultArg = 10; });
