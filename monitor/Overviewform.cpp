@@ -1,5 +1,8 @@
 #include "monitor/Overviewform.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -223,11 +226,20 @@ TfrmOverview::TfrmOverview(std::unique_ptr<OverviewHost> host, QWidget* parent)
     gridLayout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll_->setWidget(grid_);
     layout->addWidget(scroll_, 1);
-    resize(Columns * (TileWidth + 6) + 40, 4 * (TileHeight + 6) + 60);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(StartSize(screen ? screen->availableGeometry().size() : QSize(1 << 14, 1 << 14)));
     TimerFollow = new QTimer(this);
     TimerFollow->setInterval(500);
     connect(TimerFollow, &QTimer::timeout, this, [this] { FollowLine(); });
     ApplyTexts();
+}
+
+QSize TfrmOverview::StartSize(const QSize& room)
+{
+    // The frame and title bar that the window manager adds take about this.
+    const QSize decoration(16, 48);
+    const QSize full(Columns * (TileWidth + 6) + 40, 4 * (TileHeight + 6) + 60);
+    return full.boundedTo(room - decoration);
 }
 
 TfrmOverview::~TfrmOverview()

@@ -86,6 +86,10 @@ public:
     // LineView: one exchange of the rotation (window thread).
     void ShowLineSnapshot(const LineSnapshot& snapshot) override;
     void ApplyTexts();
+    // The size it opens at: eight tiles a row and four rows, or on a screen
+    // with less room (its available area) as much as fits with the frame and
+    // title bar, the tiles scrolling.
+    static QSize StartSize(const QSize& room);
     // Rebuilds the tiles when the line of the main window changed (a new
     // search, an address change) and restarts the rotation over it; marks
     // the shown sensor. Runs on a timer while the window is shown.

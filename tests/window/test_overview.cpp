@@ -3,6 +3,7 @@
 // and silence on the tiles, the choice of a sensor by a double-click, and the
 // tiles through an address change, a new search, a language change and the
 // failure limit.
+#include <QScreen>
 #include <QApplication>
 #include <QTest>
 
@@ -66,6 +67,25 @@ protected:
     }
 };
 
+// A screen narrower or lower than the full grid still shows the window's
+// title bar and close button: the window fits with its frame, the tiles scroll.
+TEST(OverviewSize, FitsTheScreenItOpensOn)
+{
+    const QSize full = TfrmOverview::StartSize(QSize(4000, 3000));
+    EXPECT_EQ(full.width(), 8 * (150 + 6) + 40);   // eight tiles a row
+    const struct {
+        QSize room;
+        QSize expected;
+    } cases[] = {
+        {{1920, 1080}, full},
+        {{1280, 1024}, {1280 - 16, full.height()}},
+        {{1024, 600}, {1024 - 16, 600 - 48}},
+        {{1600, 500}, {full.width(), 500 - 48}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TfrmOverview::StartSize(c.room), c.expected) << c.room.width() << "x" << c.room.height();
+}
+
 TEST_F(Overview, OpensFromTheTopBarAndShowsEverySensorOfTheLine)
 {
     AddSensor(3, 42);
@@ -83,6 +103,7 @@ TEST_F(Overview, OpensFromTheTopBarAndShowsEverySensorOfTheLine)
     TfrmOverview& overview = Open();
     EXPECT_TRUE(overview.isVisible());
     EXPECT_EQ(overview.windowTitle(), "Line overview");
+    EXPECT_EQ(overview.size(), TfrmOverview::StartSize(window->screen()->availableGeometry().size()));
     EXPECT_TRUE(window->pollWorker->RotationActive());
     EXPECT_EQ(overview.TileAddresses(), (std::vector<int>{3, 9, 12}));
     ASSERT_TRUE(WaitFor([&] { return AllTilesHeard(overview); }, 20000));
