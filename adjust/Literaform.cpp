@@ -1,9 +1,6 @@
 #include "adjust/Literaform.h"
 
 #include "adjust/DialogParts.h"
-#include "adjust/SettingsWrite.h"
-#include "app/Mainform.h"
-#include "platform/BusyCursor.h"
 #include "ui/Texts.h"
 
 using namespace adjust_detail;

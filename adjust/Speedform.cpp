@@ -1,10 +1,7 @@
 #include "adjust/Speedform.h"
 
 #include "adjust/DialogParts.h"
-#include "adjust/SettingsWrite.h"
-#include "app/Mainform.h"
 #include "monitor/Levels.h"
-#include "platform/BusyCursor.h"
 #include "ui/Texts.h"
 
 using namespace adjust_detail;

@@ -321,18 +321,19 @@ void VELTDORSA1::RecordIdentity(uint8_t d0)
 
 void VELTDORSA1::DecodeStatus(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
-    thresholdStep = a & 0x0F;
-    speed = (a >> 4) & 0x03;
-    mode = (a >> 6) & 0x03;
-    letter = b & 0x07;
-    alarm = (b >> 3) & 0x01;
-    supplyState = (b >> 6) & 0x03;
-    levelFlag = LevelFlag(b);
+    const StatusFields f = DecodeStatusBytes(a, b, c, d);
+    thresholdStep = f.thresholdStep;
+    speed = f.speed;
+    mode = f.mode;
+    letter = f.letter;
+    alarm = f.alarm;
+    supplyState = f.supplyState;
+    levelFlag = f.levelRead;
     if (levelFlag)
-        receivedLevel = c;
+        receivedLevel = f.c;
     else
-        signalValue = c;
-    supplyRaw = static_cast<float>(d);
+        signalValue = f.c;
+    supplyRaw = static_cast<float>(f.supplyRaw);
 }
 
 void VELTDORSA1::DecodeFirmware(uint8_t d0, uint8_t d1)

@@ -177,3 +177,28 @@ private:
 
 // Status byte B bit 5: byte C carries the received level instead of the signal value.
 inline bool LevelFlag(uint8_t b) { return (b & 0x20) != 0; }
+
+// The fields of a status reply's bytes A..D: A holds mode (bits 7..6), speed
+// range (5..4) and threshold step (3..0); B the supply state (7..6), the
+// level flag (5), the alarm (3) and the letter (2..0); C is the received
+// level when the flag is set, else the signal value; D the raw supply figure.
+struct StatusFields {
+    uint8_t thresholdStep = 0, speed = 0, mode = 0, letter = 0, alarm = 0, supplyState = 0;
+    bool levelRead = false;
+    uint8_t c = 0;
+    uint8_t supplyRaw = 0;
+};
+inline StatusFields DecodeStatusBytes(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    StatusFields f;
+    f.thresholdStep = a & 0x0F;
+    f.speed = (a >> 4) & 0x03;
+    f.mode = (a >> 6) & 0x03;
+    f.letter = b & 0x07;
+    f.alarm = (b >> 3) & 0x01;
+    f.supplyState = (b >> 6) & 0x03;
+    f.levelRead = LevelFlag(b);
+    f.c = c;
+    f.supplyRaw = d;
+    return f;
+}

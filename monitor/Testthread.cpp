@@ -258,16 +258,17 @@ void TReqInfoThread::RunPendingHandOver()
 
 void PollSnapshot::Decode(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
-    thresholdStep = a & 0x0F;
-    speed = (a >> 4) & 0x03;
-    mode = (a >> 6) & 0x03;
-    letter = b & 0x07;
-    alarm = (b >> 3) & 0x01;
-    supplyState = (b >> 6) & 0x03;
-    levelRead = LevelFlag(b);
-    signalValue = levelRead ? -1 : c;
-    receivedLevel = levelRead ? c : -1;
-    supplyRaw = d;
+    const StatusFields f = DecodeStatusBytes(a, b, c, d);
+    thresholdStep = f.thresholdStep;
+    speed = f.speed;
+    mode = f.mode;
+    letter = f.letter;
+    alarm = f.alarm;
+    supplyState = f.supplyState;
+    levelRead = f.levelRead;
+    signalValue = levelRead ? -1 : f.c;
+    receivedLevel = levelRead ? f.c : -1;
+    supplyRaw = f.supplyRaw;
 }
 
 void PollSnapshot::ApplyTo(VELTDORSA1& record) const
@@ -292,16 +293,17 @@ void PollSnapshot::ApplyTo(VELTDORSA1& record) const
 
 void LineSnapshot::Decode(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
-    thresholdStep = a & 0x0F;
-    mode = (a >> 6) & 0x03;
-    letter = b & 0x07;
-    alarm = (b >> 3) & 0x01;
-    supplyState = (b >> 6) & 0x03;
-    if (LevelFlag(b))
-        receivedLevel = c;
+    const StatusFields f = DecodeStatusBytes(a, b, c, d);
+    thresholdStep = f.thresholdStep;
+    mode = f.mode;
+    letter = f.letter;
+    alarm = f.alarm;
+    supplyState = f.supplyState;
+    if (f.levelRead)
+        receivedLevel = f.c;
     else
-        signalValue = c;
-    supplyRaw = d;
+        signalValue = f.c;
+    supplyRaw = f.supplyRaw;
 }
 
 long TReqInfoThread::SetRotation(std::vector<LineMember> members, LineView* view, QObject* context)

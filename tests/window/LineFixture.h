@@ -82,6 +82,19 @@ protected:
         unsetenv("VELTCONFIG_PORTS");
     }
 
+    // A sensor of this type code at address, firmware 2.3, tuned as the test needs.
+    void AddSensor(int address, int type, std::function<void(veltsim::SimSensor&)> tune = {})
+    {
+        veltsim::SimSensor s;
+        s.address = address;
+        s.typeCode = type;
+        s.firmwareMajor = 2;
+        s.firmwareMinor = 3;
+        if (tune)
+            tune(s);
+        line.AddSensor(s);
+    }
+
     // The manual search for the sensor at address on COM3; the search screen
     // stays.
     void SearchManually(int address, const QByteArray& settings = ManualStartSettings(0, 3))

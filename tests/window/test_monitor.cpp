@@ -54,18 +54,6 @@ protected:
         SetSoundPlayer(nullptr);
     }
 
-    void AddSensor(int address, int type, std::function<void(veltsim::SimSensor&)> tune = {})
-    {
-        veltsim::SimSensor s;
-        s.address = address;
-        s.typeCode = type;
-        s.firmwareMajor = 2;
-        s.firmwareMinor = 3;
-        if (tune)
-            tune(s);
-        line.AddSensor(s);
-    }
-
     void StartManual()
     {
         StartWindow(kManualStart);

@@ -11,29 +11,11 @@
 
 namespace {
 
-const char* kManualStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n"
-                           "[\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba]\n\xd0\xa2\xd0\xb8\xd0\xbf=1\n[COM]\nNumber=3\n";
-const char* kAutomaticStart = "[General]\nLanguage=0\n[\xd0\xa4\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0]\n\xd0\xa2\xd0\xb8\xd0\xbf=0\n";
-
 class SensorChange : public LineWindowFixture {
 protected:
-    void AddSensor(int address, int type, std::function<void(veltsim::SimSensor&)> tune = {})
-    {
-        veltsim::SimSensor s;
-        s.address = address;
-        s.typeCode = type;
-        s.firmwareMajor = 2;
-        s.firmwareMinor = 3;
-        if (tune)
-            tune(s);
-        line.AddSensor(s);
-    }
-
     void FindAutomatically()
     {
-        WriteSettings(kAutomaticStart);
-        MakeWindow();
-        window->show();
+        StartWindow(AutomaticStartSettings());
         window->TimerSearchTimer();
         ASSERT_TRUE(sensorFound);
     }
@@ -149,9 +131,7 @@ TEST_F(SensorChange, TransmitterChosenInTheListGetsTheTransmitterView)
 TEST_F(SensorChange, FailedSecondManualSearchNamesNoSensor)
 {
     AddSensor(1, 42);
-    WriteSettings(kManualStart);
-    MakeWindow();
-    window->show();
+    StartWindow(ManualStartSettings(0, 3));
     struct Case {
         const char* address;
         QString result;
