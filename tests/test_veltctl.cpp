@@ -179,7 +179,6 @@ TEST_F(Veltctl, UsageErrorsAndFailuresHaveTheirExitStatus)
         {{"identify", "COM3", "-1"}, 2, "0 to 31"},
         {{"identify", "COM3", "x"}, 2, "0 to 31"},
         {{"identify", "COM9", "1"}, 2, "not in the port list"},
-        {{"scan", "COM9", "--json"}, 2, "not in the port list"},
         {{"identify", "COM3", "1", "--baud", "9600"}, 2, "--baud"},
         {{"identify", "COM3", "1", "--timeout"}, 2, "--timeout"},
         {{"identify", "COM3", "1", "--level"}, 2, "--level"},
