@@ -495,6 +495,10 @@ int RunScan(const CommandArgs& o, Context& ctx)
     ScanResult result;
     const int status = SearchLine(o.positional.empty() ? "" : o.positional[0], o.timeout, ctx, port, settings,
                                   record, result);
+    // A port that is not in the list is a usage error: its reason alone,
+    // not an empty list as if the line had been searched.
+    if (status == ExitUsage)
+        return status;
     if (o.Has("--json")) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& [address, code] : result.sensors)

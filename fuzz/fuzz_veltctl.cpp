@@ -1,12 +1,15 @@
-// veltctl's argument parsing: one argument per input line. The port list
+// veltctl's argument parsing: one argument per input line, ended early by a
+// NUL as an argument from the system would be. The port list
 // names one port whose device does not exist, so a command that gets past
 // the parser fails at once instead of waiting on a line. The exit status must
 // be one of the three documented ones, and a usage error must say why on the
 // error stream and print nothing else.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Veltctl.h"
@@ -38,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t nl = text.find('\n', pos);
         if (nl == std::string::npos)
             nl = text.size();
-        args.push_back(text.substr(pos, nl - pos));
+        // An argument reaches the program as a C string: a NUL ends it.
+        std::string arg = text.substr(pos, nl - pos);
+        arg.resize(std::min(arg.size(), arg.find('\0')));
+        args.push_back(std::move(arg));
         pos = nl + 1;
     }
     std::ostringstream out, err;

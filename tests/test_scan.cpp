@@ -675,6 +675,7 @@ TEST_F(VeltctlScan, FailuresAndUsageErrorsHaveTheirExitStatus)
         {{"scan", "COM5", "--timeout", std::to_string(kTimeout)}, ExitNoAnswer, "no sensor found"},
         {{"scan", "COM8"}, ExitNoAnswer, "No such file"},
         {{"scan", "COM9"}, ExitUsage, "not in the port list"},
+        {{"scan", "COM9", "--json"}, ExitUsage, "not in the port list"},   // no list beside the reason
         {{"scan", "COM3", "COM5"}, ExitUsage, "at most one port"},
         {{"scan", "--baud", "1200"}, ExitUsage, "--baud"},
         {{"scan", "--level"}, ExitUsage, "--level"},
