@@ -204,11 +204,14 @@ TEST_F(Protocol, AReplyLaterThanItsTimeOutFailsItsOwnRequestAndNoOther)
 
 TEST_F(Protocol, AProbeAfterAFailedProbeTakesOnlyAReplyThatComesAtOnce)
 {
-    // Searches probe without listening past the time-out. Sensor 1 answers
-    // 60 ms after its time-out; its reply lands in the probe of address 2,
+    // Searches probe without listening past the time-out. The time-out is
+    // 600 ms, so that "at once" (within 76 ms of the request) and "late"
+    // leave a busy machine a few hundred ms either way. Sensor 1 answers
+    // 350 ms after its time-out; its reply lands in the probe of address 2,
     // where nobody answers: that probe fails as late and names address 1.
+    OpenChannel(4, 600);
     record.probing = true;
-    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 160; });
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 950; });
     port.ClearLateReply();
     ReplyData out{};
     EXPECT_EQ(record.Identify(0, out), ResultLinkError);
@@ -220,24 +223,26 @@ TEST_F(Protocol, AProbeAfterAFailedProbeTakesOnlyAReplyThatComesAtOnce)
     EXPECT_EQ(record.Identify(2, out), ResultLate);
     EXPECT_EQ(out[1], 0xEE);
     EXPECT_EQ(port.LastLateReply().address, 1);
-    EXPECT_GE(port.LastLateReply().ms, 55);
-    EXPECT_LE(port.LastLateReply().ms, 160);
+    EXPECT_GE(port.LastLateReply().ms, 345);
+    EXPECT_LE(port.LastLateReply().ms, 650);   // 350, and what a busy machine adds to it
     // The line has fallen quiet: the next probe is an ordinary one.
     EXPECT_FALSE(port.ReplyMayFollow());
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
     EXPECT_EQ(record.Identify(1, out), ResultOk);
     EXPECT_EQ(out[1], 42);
 
-    // After a silent probe, a sensor that answers at once is taken at once.
+    // After a silent probe, a sensor that answers at once is taken at once,
+    // without waiting for the silent probe's reply.
     EXPECT_EQ(record.Identify(3, out), ResultLinkError);
     const auto start = Clock::now();
     EXPECT_EQ(record.Identify(7, out), ResultOk);
     EXPECT_EQ(out[1], 10);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300));
 
-    // A request that is no probe first waits for the failed probe's reply.
+    // A request that is no probe first waits for the failed probe's reply,
+    // which comes 300 ms after that probe's time-out.
     EXPECT_EQ(record.Identify(3, out), ResultLinkError);
-    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 150; });
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 900; });
     EXPECT_EQ(record.Identify(1, out), ResultLinkError);
     record.probing = false;
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
@@ -278,7 +283,11 @@ TEST_F(Protocol, SensorsHearOnlyAtTheirOwnSpeedUntilTheBroadcastMovesThem)
     ReplyData out{};
     EXPECT_EQ(record.Identify(20, out), ResultLinkError);   // channel at 19200, sensor at 1200
 
-    OpenChannel(0, 400);
+    // After a request that got no reply, the next one takes only a reply that
+    // begins at once (within an eighth of the time-out after the request has
+    // left the wire). Long time-outs make that a wide margin for a busy
+    // machine; how long they are is not what this test is about.
+    OpenChannel(0, 1000);
     ASSERT_EQ(record.Identify(20, out), ResultOk);
     EXPECT_EQ(out[1], 41);
     EXPECT_NE(record.Identify(1, out), ResultOk);   // the 19200 sensors do not hear 1200
@@ -287,10 +296,12 @@ TEST_F(Protocol, SensorsHearOnlyAtTheirOwnSpeedUntilTheBroadcastMovesThem)
     const auto start = Clock::now();
     EXPECT_NE(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultOk);   // nobody answers a broadcast
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
-    ASSERT_FALSE(line.Heard().empty());
+    // The simulator hears it when it gets to run; until then the bytes wait
+    // in the line, and reopening the channel would purge them.
+    ASSERT_TRUE(WaitFor([&] { return !line.Heard().empty(); }));
     EXPECT_EQ(line.Heard()[0].bytes, (std::vector<uint8_t>{0xFF, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00, 0xC5}));
 
-    OpenChannel(4, 100);
+    OpenChannel(4, 800);
     EXPECT_EQ(record.Identify(20, out), ResultOk);
     EXPECT_EQ(record.Identify(1, out), ResultOk);
 }
