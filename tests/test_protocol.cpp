@@ -105,6 +105,13 @@ TEST_F(Protocol, LineCommandsMoveTheSensor)
 
 TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
 {
+    // After a request that got no reply, the next one takes only a reply that
+    // begins within an eighth of the time-out; 400 ms leave a busy machine
+    // about 45 ms for the simulated sensor's reply there (100 ms would leave
+    // 17), and the late replies land 200 ms inside or past the time-out more
+    // that a request listens for one.
+    constexpr int timeout = 400;
+    OpenChannel(4, timeout);
     struct Case { veltsim::Fault fault; int arg; int32_t expected; };
     const Case cases[] = {
         {veltsim::Fault::Silent, 0, ResultLinkError},
@@ -112,8 +119,8 @@ TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
         {veltsim::Fault::BadLetter, 0, ResultBadLetter},
         {veltsim::Fault::Short, 7, ResultLinkError},
         {veltsim::Fault::Short, 1, ResultLinkError},
-        {veltsim::Fault::Late, 150, ResultLate},
-        {veltsim::Fault::Late, 250, ResultLinkError},
+        {veltsim::Fault::Late, timeout + 200, ResultLate},
+        {veltsim::Fault::Late, 2 * timeout + 200, ResultLinkError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "fault " << int(c.fault) << " arg " << c.arg);
@@ -122,7 +129,8 @@ TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
         out.fill(0xEE);
         const auto start = Clock::now();
         EXPECT_EQ(record.Query(1, SubStatus, 0, out), c.expected);
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+        // Two time-outs at most, and what a busy machine adds.
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3 * timeout));
         for (uint8_t b : out)
             EXPECT_EQ(b, 0xEE);
     }
@@ -271,6 +279,11 @@ TEST_F(Protocol, ABroadcastWaitsOnlyForItsOwnWireTime)
 
 TEST_F(Protocol, ReplyTricklingInByteByByteWithinTheIntervalIsAccepted)
 {
+    // Eight bytes 10 ms apart take about 80 ms in all; the read's whole
+    // allowance (time-out and 1 ms a byte) is 408 ms, so a busy machine
+    // cannot push the last byte past it, while each pause is far shorter
+    // than the time-out.
+    OpenChannel(4, 400);
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::ByteWise; s.faultArg = 10; });
     ReplyData out{};
     EXPECT_EQ(record.Query(1, SubInfo, 0, out), ResultOk);
