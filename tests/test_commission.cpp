@@ -811,6 +811,11 @@ TEST_F(Commission, WatchEndsCleanlyOnCtrlCAndAfterSixFailedPolls)
 
 // ---- searches at the line's pace ----
 
+// These searches run at the default probe time-out (300 ms), not the short
+// one of the other tests: a reply at 1200 baud takes 92 ms, and after an
+// address where nobody answered the next probe takes only a reply that
+// begins within an eighth of the time-out. With 120 ms a busy machine has
+// 28 and 25 ms to spare, and a reply it holds back is asked for twice.
 TEST_F(Commission, SearchesAskEachAddressOnceAtEachSpeedAndTheRememberedSpeedFirst)
 {
     line.AddSensor(KnownReceiver(1));
@@ -835,21 +840,21 @@ TEST_F(Commission, SearchesAskEachAddressOnceAtEachSpeedAndTheRememberedSpeedFir
         return frames;
     };
     // A fresh line: at 1200 baud first, then at 19200 where nothing answered.
-    Outcome o = Run({"scan", "COM3", "--timeout", kProbeTimeout});
+    Outcome o = Run({"scan", "COM3"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(identifies(), expected(1200, 19200, {1, 9}));
     // A line switched before: at 19200 first; a sensor fresh from power-up
     // since is still found at 1200.
     line.Update(9, [](SimSensor& s) { s.baud = 1200; });
     line.ClearHeard();
-    o = Run({"scan", "COM3", "--timeout", kProbeTimeout});
+    o = Run({"scan", "COM3"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "COM3\t1\t42\tTORVAN-A100\nCOM3\t9\t42\tTORVAN-A100\n");
     EXPECT_EQ(identifies(), expected(19200, 1200, {1}));
     EXPECT_EQ(line.Sensor(9)->baud, 19200);
     // backup and report read the sensors after the same search.
     line.ClearHeard();
-    o = Run({"backup", "COM3", "--timeout", kProbeTimeout});
+    o = Run({"backup", "COM3"});
     ASSERT_EQ(o.status, 0) << o.err;
     const auto heard = identifies();
     ASSERT_GE(heard.size(), 62u);
@@ -1215,16 +1220,22 @@ TEST_F(Commission, WatchAllPollsEverySensorOfTheLineInTurn)
 
 TEST_F(SearchProgress, ShownOnStandardErrorOnlyWhenItIsATerminal)
 {
-    line.AddSensor(Sensor(2, 41, 1200));
+    // The sensor sits at address 0 of a line never switched, so that its
+    // reply is the first of each search: after an address where nobody
+    // answered, a probe would take only a reply that begins within an eighth
+    // of the time-out, which a busy machine may miss. 200 ms leave a 1200
+    // baud reply (92 ms) a wide margin.
+    line.AddSensor(Sensor(0, 41, 1200));
     setenv("VELTCONFIG_PORTS", ("COM3=" + line.DevicePath()).c_str(), 1);
     for (const bool terminal : {false, true}) {
         SCOPED_TRACE(terminal);
-        line.Update(2, [](veltsim::SimSensor& s) { s.baud = 1200; });   // fresh from power-up
+        line.Update(0, [](veltsim::SimSensor& s) { s.baud = 1200; });   // fresh from power-up
+        setenv("XDG_STATE_HOME", (state + (terminal ? "/terminal" : "/plain")).c_str(), 1);
         std::ostringstream out, err;
         VeltctlTerminal t;
         t.err = terminal;
-        EXPECT_EQ(RunVeltctl({"scan", "--timeout", "120"}, out, err, t), ExitOk);
-        EXPECT_EQ(out.str(), "COM3\t2\t41\tTORVAN-A50\n");
+        EXPECT_EQ(RunVeltctl({"scan", "--timeout", "200"}, out, err, t), ExitOk);
+        EXPECT_EQ(out.str(), "COM3\t0\t41\tTORVAN-A50\n");
         if (!terminal) {
             EXPECT_EQ(err.str(), "");
             continue;

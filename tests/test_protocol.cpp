@@ -105,6 +105,13 @@ TEST_F(Protocol, LineCommandsMoveTheSensor)
 
 TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
 {
+    // After a request that got no reply, the next one takes only a reply that
+    // begins within an eighth of the time-out; 400 ms leave a busy machine
+    // about 45 ms for the simulated sensor's reply there (100 ms would leave
+    // 17), and the late replies land 200 ms inside or past the time-out more
+    // that a request listens for one.
+    constexpr int timeout = 400;
+    OpenChannel(4, timeout);
     struct Case { veltsim::Fault fault; int arg; int32_t expected; };
     const Case cases[] = {
         {veltsim::Fault::Silent, 0, ResultLinkError},
@@ -112,8 +119,8 @@ TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
         {veltsim::Fault::BadLetter, 0, ResultBadLetter},
         {veltsim::Fault::Short, 7, ResultLinkError},
         {veltsim::Fault::Short, 1, ResultLinkError},
-        {veltsim::Fault::Late, 150, ResultLate},
-        {veltsim::Fault::Late, 250, ResultLinkError},
+        {veltsim::Fault::Late, timeout + 200, ResultLate},
+        {veltsim::Fault::Late, 2 * timeout + 200, ResultLinkError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "fault " << int(c.fault) << " arg " << c.arg);
@@ -122,7 +129,8 @@ TEST_F(Protocol, FaultyRepliesFailAndLeaveTheOutputAreaAlone)
         out.fill(0xEE);
         const auto start = Clock::now();
         EXPECT_EQ(record.Query(1, SubStatus, 0, out), c.expected);
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+        // Two time-outs at most, and what a busy machine adds.
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3 * timeout));
         for (uint8_t b : out)
             EXPECT_EQ(b, 0xEE);
     }
@@ -204,11 +212,14 @@ TEST_F(Protocol, AReplyLaterThanItsTimeOutFailsItsOwnRequestAndNoOther)
 
 TEST_F(Protocol, AProbeAfterAFailedProbeTakesOnlyAReplyThatComesAtOnce)
 {
-    // Searches probe without listening past the time-out. Sensor 1 answers
-    // 60 ms after its time-out; its reply lands in the probe of address 2,
+    // Searches probe without listening past the time-out. The time-out is
+    // 600 ms, so that "at once" (within 76 ms of the request) and "late"
+    // leave a busy machine a few hundred ms either way. Sensor 1 answers
+    // 350 ms after its time-out; its reply lands in the probe of address 2,
     // where nobody answers: that probe fails as late and names address 1.
+    OpenChannel(4, 600);
     record.probing = true;
-    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 160; });
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 950; });
     port.ClearLateReply();
     ReplyData out{};
     EXPECT_EQ(record.Identify(0, out), ResultLinkError);
@@ -220,24 +231,26 @@ TEST_F(Protocol, AProbeAfterAFailedProbeTakesOnlyAReplyThatComesAtOnce)
     EXPECT_EQ(record.Identify(2, out), ResultLate);
     EXPECT_EQ(out[1], 0xEE);
     EXPECT_EQ(port.LastLateReply().address, 1);
-    EXPECT_GE(port.LastLateReply().ms, 55);
-    EXPECT_LE(port.LastLateReply().ms, 160);
+    EXPECT_GE(port.LastLateReply().ms, 345);
+    EXPECT_LE(port.LastLateReply().ms, 650);   // 350, and what a busy machine adds to it
     // The line has fallen quiet: the next probe is an ordinary one.
     EXPECT_FALSE(port.ReplyMayFollow());
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
     EXPECT_EQ(record.Identify(1, out), ResultOk);
     EXPECT_EQ(out[1], 42);
 
-    // After a silent probe, a sensor that answers at once is taken at once.
+    // After a silent probe, a sensor that answers at once is taken at once,
+    // without waiting for the silent probe's reply.
     EXPECT_EQ(record.Identify(3, out), ResultLinkError);
     const auto start = Clock::now();
     EXPECT_EQ(record.Identify(7, out), ResultOk);
     EXPECT_EQ(out[1], 10);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300));
 
-    // A request that is no probe first waits for the failed probe's reply.
+    // A request that is no probe first waits for the failed probe's reply,
+    // which comes 300 ms after that probe's time-out.
     EXPECT_EQ(record.Identify(3, out), ResultLinkError);
-    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 150; });
+    line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 900; });
     EXPECT_EQ(record.Identify(1, out), ResultLinkError);
     record.probing = false;
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
@@ -300,6 +313,11 @@ TEST_F(Protocol, OnlyABroadcastWaitsAndItAsksForItsWireTimeAndTheSensorsMargin)
 
 TEST_F(Protocol, ReplyTricklingInByteByByteWithinTheIntervalIsAccepted)
 {
+    // Eight bytes 10 ms apart take about 80 ms in all; the read's whole
+    // allowance (time-out and 1 ms a byte) is 408 ms, so a busy machine
+    // cannot push the last byte past it, while each pause is far shorter
+    // than the time-out.
+    OpenChannel(4, 400);
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::ByteWise; s.faultArg = 10; });
     ReplyData out{};
     EXPECT_EQ(record.Query(1, SubInfo, 0, out), ResultOk);
@@ -312,7 +330,11 @@ TEST_F(Protocol, SensorsHearOnlyAtTheirOwnSpeedUntilTheBroadcastMovesThem)
     ReplyData out{};
     EXPECT_EQ(record.Identify(20, out), ResultLinkError);   // channel at 19200, sensor at 1200
 
-    OpenChannel(0, 400);
+    // After a request that got no reply, the next one takes only a reply that
+    // begins at once (within an eighth of the time-out after the request has
+    // left the wire). Long time-outs make that a wide margin for a busy
+    // machine; how long they are is not what this test is about.
+    OpenChannel(0, 1000);
     ASSERT_EQ(record.Identify(20, out), ResultOk);
     EXPECT_EQ(out[1], 41);
     EXPECT_NE(record.Identify(1, out), ResultOk);   // the 19200 sensors do not hear 1200
@@ -321,10 +343,12 @@ TEST_F(Protocol, SensorsHearOnlyAtTheirOwnSpeedUntilTheBroadcastMovesThem)
     const auto start = Clock::now();
     EXPECT_NE(record.LineCommand(BroadcastAddress, LineSetSpeed, 4, out), ResultOk);   // nobody answers a broadcast
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
-    ASSERT_FALSE(line.Heard().empty());
+    // The simulator hears it when it gets to run; until then the bytes wait
+    // in the line, and reopening the channel would purge them.
+    ASSERT_TRUE(WaitFor([&] { return !line.Heard().empty(); }));
     EXPECT_EQ(line.Heard()[0].bytes, (std::vector<uint8_t>{0xFF, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00, 0xC5}));
 
-    OpenChannel(4, 100);
+    OpenChannel(4, 800);
     EXPECT_EQ(record.Identify(20, out), ResultOk);
     EXPECT_EQ(record.Identify(1, out), ResultOk);
 }

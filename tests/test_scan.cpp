@@ -192,9 +192,14 @@ using ScanSearch = ScanLines;
 using ScanSwitch = ScanLines;
 
 // The scans of this table run side by side, each over its own lines and
-// channel, so the table costs about one port's scan (32 x ~128 ms).
+// channel, so the table costs about one port's scan (32 x ~0.8 s). After an
+// address where nobody answered, a probe takes only a reply that begins
+// within an eighth of the time-out after its request has left the wire:
+// with 800 ms that leaves a busy machine 100 ms for the simulated sensor's
+// reply, which the 200 ms of the other scans here do not (25 ms).
 TEST_F(ScanSearch, FindsTheSensorsOfTheFirstPortWithAny)
 {
+    constexpr int kSearchTimeout = 800;
     enum class Heard { Nothing, Scan, ScanThenSwitch };
     struct Port {
         int com;
@@ -249,7 +254,7 @@ TEST_F(ScanSearch, FindsTheSensorsOfTheFirstPortWithAny)
         std::vector<int> coms;
         for (const auto& p : c.ports)
             coms.push_back(p.com);
-        threads.emplace_back([&run, coms] { run.Scan(coms, kTimeout); });
+        threads.emplace_back([&run, coms] { run.Scan(coms, kSearchTimeout); });
     }
     for (auto& t : threads)
         t.join();
@@ -302,7 +307,7 @@ TEST_F(ScanSearch, FindsTheSensorsOfTheFirstPortWithAny)
             // The channel stays open on the line, now at 19200 baud, where the sensors followed.
             EXPECT_TRUE(run.port.IsOpen());
             EXPECT_EQ(run.port.SpeedCode(), 4);
-            EXPECT_EQ(run.port.Timeout(), kTimeout);
+            EXPECT_EQ(run.port.Timeout(), kSearchTimeout);
             EXPECT_EQ(run.settings.portNumber, c.foundCom);
             for (const auto& [address, code] : c.sensors) {
                 ReplyData reply{};
@@ -523,7 +528,10 @@ protected:
         PortSettings settings;
         MakePortName(settings, 3);
         settings.speedCode = 4;
-        settings.timeout = 100;
+        // After a failed probe the next one takes only a reply that begins
+        // within an eighth of the time-out: 600 ms leave a busy machine 70 ms
+        // for the simulated sensor's reply (100 ms would leave 20).
+        settings.timeout = 600;
         port.Configure(settings);
         ASSERT_EQ(port.Open(), 0) << port.LastError();
     }

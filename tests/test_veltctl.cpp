@@ -133,7 +133,15 @@ TEST_F(Veltctl, ATimeOutShorterThanTheWireTimeIsRefusedBeforeTheLineIsTouched)
         EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
     }
     EXPECT_TRUE(line.Heard().empty());
-    EXPECT_EQ(Run({"identify", "COM3", "1", "--timeout", "6"}), 0) << err.str();
+    // The wire time itself is enough: the request goes out. Whether the
+    // simulated sensor's answer then makes those 6 ms depends on how busy
+    // the machine is, so the answer is not judged here.
+    EXPECT_NE(Run({"identify", "COM3", "1", "--timeout", "6"}), ExitUsage) << err.str();
+    EXPECT_EQ(err.str().find("ms at least"), std::string::npos) << err.str();
+    const auto identify = IdentifyFrame(1);
+    ASSERT_TRUE(WaitFor([&] { return !line.Heard().empty(); }));
+    EXPECT_EQ(line.Heard()[0].bytes, std::vector<uint8_t>(identify.begin(), identify.end()));
+    EXPECT_EQ(line.Heard()[0].baud, 19200);
 }
 
 TEST_F(Veltctl, PortsListsTheConfiguredLines)
