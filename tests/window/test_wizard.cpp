@@ -364,8 +364,9 @@ TEST_F(Wizard, CanBeLeftAtEveryStepAndSaysWhenTheSensorIsLeftAligning)
         while (window->WizardStep < c.step)
             QTest::keyClick(window.get(), Qt::Key_Return);
         ASSERT_EQ(window->WizardStep, c.step);
-        if (c.step == 4)
+        if (c.step == 4) {
             ASSERT_EQ(line.Sensor(1)->mode, 1);
+        }
         LetPollsThrough();
         fake.boxes.shown.clear();
         fake.boxes.yesAnswer = c.yes;
