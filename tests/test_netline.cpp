@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Pump.h"
 #include "Ser2net.h"
 #include "adjust/SettingsWrite.h"
 #include "discovery/Scan.h"
@@ -420,19 +421,6 @@ struct CountingView : PollView {
     void ShowPollFailure(const PollSnapshot&) override { ++failed; }
     int good = 0, failed = 0;
 };
-
-bool PumpUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 TEST_F(NetLineTest, ServerStoppedWhilePollingFailsEveryPollAtOnce)
 {

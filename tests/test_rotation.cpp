@@ -10,26 +10,13 @@
 #include <map>
 #include <vector>
 
+#include "Pump.h"
 #include "SimFixture.h"
 #include "monitor/Testthread.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Runs the window thread's events until done() or ms passed.
-bool PumpUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 struct StatusQuery {
     int address;

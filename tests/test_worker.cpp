@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Pump.h"
 #include "SimFixture.h"
 #include "monitor/Testthread.h"
 
@@ -48,20 +49,6 @@ struct CountingView : PollView {
     VELTComPort unused;
     VELTDORSA1 record{1, unused};
 };
-
-// Runs the window thread's events until done() or ms passed.
-bool PumpUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 size_t StatusRequests(const veltsim::SimLine& line)
 {
