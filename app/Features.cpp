@@ -90,20 +90,6 @@ VELTDORSA1& TfrmMain::ShownRecord()
     return *sensorRecord;
 }
 
-void TfrmMain::LetStalePollPass()
-{
-    // A poll whose status was read before the write may still wait for its
-    // hand-over; shown after the write it would put the sliders back on the
-    // old step and mark them placed. Pause serves that hand-over and returns
-    // with the worker between two polls, so every poll after Resume reads
-    // the sensor after the write.
-    // A worker that someone else paused has no poll under way, and stays paused.
-    if (!pollWorker || !pollWorker->Started() || pollWorker->PauseRequested())
-        return;
-    pollWorker->Pause();
-    pollWorker->Resume();
-}
-
 bool TfrmMain::RunWrite(const std::function<WriteOutcome()>& write)
 {
     WriteOutcome outcome;
@@ -120,20 +106,8 @@ bool TfrmMain::ReportWrite(WriteOutcome outcome)
 {
     switch (outcome) {
     case WriteOutcome::Confirmed: {
-        // A poll whose status was read before the write may still wait for
-        // its hand-over, and would put the old settings back into the record
-        // (and a later write would send them to the sensor again): let it
-        // pass, then keep what the sensor confirmed.
-        VELTDORSA1& r = *sensorRecord;
-        const int32_t mode = r.mode.load();
-        const int32_t speed = r.speed;
-        const uint8_t step = r.thresholdStep;
-        const int32_t letter = r.letter;
-        LetStalePollPass();
-        r.mode = mode;
-        r.speed = speed;
-        r.thresholdStep = step;
-        r.letter = letter;
+        // The write ran with the worker held between two polls (RunWrite,
+        // btARUClick), so no poll read before it is still to be shown.
         SetPollTarget();   // the worker asks as the mode written needs
         // A change taken after one that was not: the panel has its own news again.
         if (StatusBar1->PanelText(4) == msgWriteNotConfirmed)

@@ -30,9 +30,6 @@ public:
     virtual ~FormPort() = default;
     // The record of the sensor shown: what the last poll handed over.
     virtual VELTDORSA1& ShownRecord() = 0;
-    // Lets a poll that read the sensor before a write finish its hand-over:
-    // the poll worker paused between two polls and resumed at once.
-    virtual void LetStalePollPass() = 0;
     // Runs a settings write with the poll worker held between two polls and
     // the busy cursor shown, then reports it as ReportWrite does. True when
     // the write was confirmed.

@@ -144,7 +144,6 @@ public:
     void ConnectAdjustHandlers();
     // FormPort.
     VELTDORSA1& ShownRecord() override;
-    void LetStalePollPass() override;
     // Shows what a settings write needs shown: "Connection failed." after two
     // failures, the no-letter-byte message for models that cannot be
     // changed, and for an unconfirmed write a note in the status bar's
