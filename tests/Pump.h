@@ -1,19 +1,24 @@
 // Serving the window thread's events while a test waits for the poll worker.
 #pragma once
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <functional>
 
 // Runs the window thread's events (the worker's hand-overs among them) until
-// done() holds; false when it did not within ms milliseconds.
+// done() holds; false when it never did. ms is how long it takes on a quiet
+// machine; the bound only ends a wait for something that never comes, so it
+// never falls below a minute, which no busy machine reaches.
 inline bool PumpUntil(const std::function<bool()>& done, int ms)
 {
+    const int bound = std::max(ms, 60000);
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > ms)
+        if (t.elapsed() > bound)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);

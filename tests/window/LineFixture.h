@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -20,10 +21,14 @@
 // did not within ms milliseconds.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 5000)
 {
+    // ms is how long it takes on a quiet machine; the bound only ends a wait
+    // for something that never comes, so it never falls below a minute, which
+    // no busy machine reaches.
+    const int bound = std::max(ms, 60000);
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > ms)
+        if (t.elapsed() > bound)
             return false;
         QTest::qWait(10);
     }
