@@ -45,7 +45,7 @@ public:
     void sbtCloseClick();
     void btExitClick();
 
-    // ---- texts and languages (ui/) ----
+    // ---- texts and languages (app/Language.cpp) ----
     void ApplyLanguage(int language);
     void sbtLangClick();
     void CloseLanguagePanel();   // the click-away part of the panel and label handlers
@@ -53,7 +53,7 @@ public:
     void cbLanguageChange(int index);
     bool LoadFlag(int number);   // the flag of a language number into sbtLang; false on a failed load
 
-    // ---- composition and layout (ui/) ----
+    // ---- composition, layout and keys (app/Composition.cpp, app/Layout.cpp, app/Keys.cpp) ----
     void FormResize();
     void ApplyLayout(int language);
     void LayoutSteps(int language);
@@ -73,7 +73,7 @@ public:
     void TimerUpgradeTimer();
     QString downloadPage;            // where a click on a "new version" status bar leads
 
-    // ---- searches (discovery/) ----
+    // ---- searches (app/ManualSearch.cpp, app/AutoSearch.cpp, app/AddressLists.cpp) ----
     bool ShowSearchKindDialog(bool afterLanguageChoice);
     void PrepareManualSearchPanel(int savedComNumber);
     void cbComPortChange();
@@ -171,7 +171,7 @@ public:
     void SetShownAddress(int address) override;
     void ShowInStatusBar(int panel, const QString& text) override;
 
-    // ---- frame log and signal history windows (monitor/Viewers.cpp) ----
+    // ---- frame log and signal history windows (app/Viewers.cpp) ----
     // The log is made with the window, hidden, and follows the channel from
     // then on. The history is made at its first use (the first good poll, or
     // its opening), so that its chart costs the start nothing; it then takes
@@ -184,7 +184,7 @@ public:
     void sbtFrameLogClick();   // also Ctrl+L
     void sbtHistoryClick();    // also Ctrl+H
 
-    // ---- line overview (monitor/Overview.cpp) ----
+    // ---- line overview (app/Overview.cpp) ----
     // Made at its first opening; the poll worker's rotation runs while it is shown.
     TfrmOverview* frmOverview = nullptr;
     TfrmOverview* OverviewWindow();
