@@ -119,7 +119,7 @@ public:
     // The alignment bar at place 1..80 (left to right).
     TShape* LevelBar(int place);
 
-    // ---- the alignment tone (monitor/AlignToneView.cpp) ----
+    // ---- the alignment tone (app/AlignToneView.cpp; the tone in monitor/AlignToneFollower) ----
     // While the alignment page (or the wizard's alignment step) is on screen
     // and the tone is switched on, the tone follows the level of each good
     // poll; a failed poll is silence; off the page and at the close it stops.
