@@ -63,7 +63,7 @@ public:
                            const QWidget* gauge);
     static int ThresholdLineTop(const QWidget* gauge);
 
-    // ---- About box and links (ui/) ----
+    // ---- About box and links (app/FeatureHooks.cpp; the box in ui/Aboutprogramm) ----
     void sbtAboutProgrammClick();
     void Image3Click();
 
