@@ -4,7 +4,10 @@
 // question (discovery/Searchform), the port advice and port list
 // (discovery/PortAdvice).
 #include "app/Mainform.h"
+#include "platform/Dialogs.h"
 #include "ui/Aboutprogramm.h"
+#include "ui/Texts.h"
+#include "ui/UpdateCheck.h"
 
 void TfrmMain::sbtAboutProgrammClick()
 {
@@ -14,4 +17,31 @@ void TfrmMain::sbtAboutProgrammClick()
 void TfrmMain::Image3Click()
 {
     OpenMakerWebsite();
+}
+
+void TfrmMain::CheckForUpdate()
+{
+    const UpdateNews news = CheckForUpdateNews();
+    downloadPage = news.downloadPage;
+    updateAvailable = news.available;
+    if (updateAvailable) {
+        StatusBar1->SetPanelText(4, msgVersionNew);
+        StatusBar1->setCursor(Qt::PointingHandCursor);
+    } else {
+        StatusBar1->SetPanelText(4, msgVersionCurrent);
+    }
+}
+
+void TfrmMain::StatusBar1Click()
+{
+    if (!updateAvailable)
+        return;
+    shell().Open(downloadPage);
+    TimerUpgrade->start();
+}
+
+void TfrmMain::TimerUpgradeTimer()
+{
+    TimerUpgrade->stop();
+    TerminateApplication();
 }

@@ -67,7 +67,7 @@ public:
     void sbtAboutProgrammClick();
     void Image3Click();
 
-    // ---- update check (ui/) ----
+    // ---- update check (app/FeatureHooks.cpp; the check in ui/UpdateCheck) ----
     void CheckForUpdate();
     void StatusBar1Click();
     void TimerUpgradeTimer();
