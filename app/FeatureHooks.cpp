@@ -4,6 +4,8 @@
 // question (discovery/Searchform), the port advice and port list
 // (discovery/PortAdvice).
 #include "app/Mainform.h"
+#include "app/State.h"
+#include "discovery/Searchform.h"
 #include "platform/Dialogs.h"
 #include "ui/Aboutprogramm.h"
 #include "ui/Texts.h"
@@ -44,4 +46,15 @@ void TfrmMain::TimerUpgradeTimer()
 {
     TimerUpgrade->stop();
     TerminateApplication();
+}
+
+bool TfrmMain::ShowSearchKindDialog(bool afterLanguageChoice)
+{
+    TfrmSearch dialog(this, {manualSearch, rememberSearchKind});
+    dialog.SetTexts();
+    dialog.LayOut(afterLanguageChoice);
+    dialog.exec();
+    manualSearch = dialog.Chosen().manual;
+    rememberSearchKind = dialog.Chosen().remember;
+    return manualSearch;
 }

@@ -14,6 +14,7 @@
 #include "app/ViewState.h"
 #include "link/Dev.h"
 #include "monitor/Testthread.h"
+#include "ui/DesignSize.h"
 
 class AlignToneFollower;
 class SettingsChangesPart;
@@ -74,6 +75,8 @@ public:
     QString downloadPage;            // where a click on a "new version" status bar leads
 
     // ---- searches (app/ManualSearch.cpp, app/AutoSearch.cpp, app/AddressLists.cpp) ----
+    // The search-kind question (discovery/Searchform); manualSearch and
+    // rememberSearchKind take the answer, which is returned.
     bool ShowSearchKindDialog(bool afterLanguageChoice);
     void PrepareManualSearchPanel(int savedComNumber);
     void cbComPortChange();
@@ -247,7 +250,3 @@ extern std::unique_ptr<VELTDORSA1> sensorRecord;
 
 // Every picture the window's controls load at start ("image/..."), once each.
 QStringList WindowPictureFiles();
-
-// Design size of the window's client area.
-constexpr int DesignClientWidth = 1016;
-constexpr int DesignClientHeight = 565;
