@@ -3,8 +3,11 @@
 // (ui/Aboutprogramm), the update check (ui/UpdateCheck), the search-kind
 // question (discovery/Searchform), the port advice and port list
 // (discovery/PortAdvice).
+#include <QPointer>
+
 #include "app/Mainform.h"
 #include "app/State.h"
+#include "discovery/PortAdvice.h"
 #include "discovery/Searchform.h"
 #include "platform/Dialogs.h"
 #include "ui/Aboutprogramm.h"
@@ -57,4 +60,18 @@ bool TfrmMain::ShowSearchKindDialog(bool afterLanguageChoice)
     manualSearch = dialog.Chosen().manual;
     rememberSearchKind = dialog.Chosen().remember;
     return manualSearch;
+}
+
+void TfrmMain::cbComPortDropDown()
+{
+    RefreshPortList(cbComPort);
+}
+
+void WatchPortNotices(TfrmMain* window)
+{
+    WatchPortNotices([window = QPointer<TfrmMain>(window)] {
+        if (!window)
+            return;   // the window is gone (the end of the program)
+        ShowPortAdvice(manualSearch ? window->lbPortAdvice : window->lbSearchAdvice, QString());
+    });
 }

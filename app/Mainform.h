@@ -96,9 +96,8 @@ public:
     // Tells the worker the record's sensor (address, type, alignment mode).
     void SetPollTarget();
 
-    // ---- why a port would not open; the port list kept current (discovery/PortAdvice.cpp) ----
+    // ---- the port list kept current (app/FeatureHooks.cpp; discovery/PortAdvice) ----
     void cbComPortDropDown();
-    void ShowPortAdvice(TsLabel* label, const QString& advice);
 
     // ---- live monitoring (monitor/) ----
     void ShowPollResult(const PollSnapshot& poll) override;
@@ -244,6 +243,10 @@ private:
     QTimer* MakeTimer(const char* name, int interval);
     FormEvents* events_ = nullptr;
 };
+
+// The port notices of the window (discovery/PortAdvice's WatchPortNotices):
+// shown under the result of the search screen up, while the window lives.
+void WatchPortNotices(TfrmMain* window);
 
 // The sensor record, made by FormCreate.
 extern std::unique_ptr<VELTDORSA1> sensorRecord;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "link/PortDoctor.h"
@@ -16,5 +17,19 @@ QString AdviceFor(const std::vector<PortDiagnosis>& diagnoses);
 // search result, after any advice, until advice has been shown with them.
 void AddLineNotice(const QString& text);
 // Installs the channel's fixed-speed notice and adds the port setting's
-// problems (also written to standard error); called once at start.
-void WatchPortNotices(class TfrmMain* window);
+// problems (also written to standard error); called once at start, by each
+// window made. showNotices shows them (ShowPortAdvice with no advice, on
+// the label of the search screen up); it is called on the window thread,
+// inside the search's Open, and must not outlive its window.
+void WatchPortNotices(std::function<void()> showNotices);
+
+class TsComboBox;
+class TsLabel;
+// Shows the advice on label (the search result's), followed by the notices
+// not yet said; hides the label when there is neither. Advice stands over
+// everything, so it is raised; notices alone stay where they are.
+void ShowPortAdvice(TsLabel* label, const QString& advice);
+// Reads the serial ports again into the manual search's port list, when it
+// is opened: the first item stays, the listed ports follow, and the text
+// shown does not change, so a found sensor stays found.
+void RefreshPortList(TsComboBox* cbComPort);
