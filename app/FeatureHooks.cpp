@@ -3,8 +3,6 @@
 // (ui/Aboutprogramm), the update check (ui/UpdateCheck), the search-kind
 // question (discovery/Searchform), the port advice and port list
 // (discovery/PortAdvice).
-#include <QPointer>
-
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "discovery/PortAdvice.h"
@@ -69,9 +67,7 @@ void TfrmMain::cbComPortDropDown()
 
 void WatchPortNotices(TfrmMain* window)
 {
-    WatchPortNotices([window = QPointer<TfrmMain>(window)] {
-        if (!window)
-            return;   // the window is gone (the end of the program)
+    WatchPortNotices(window, [window] {
         ShowPortAdvice(manualSearch ? window->lbPortAdvice : window->lbSearchAdvice, QString());
     });
 }

@@ -1,6 +1,7 @@
 // Why a port would not open, shown under the search result; and the manual
 // search's port list, read again whenever it is opened, so adapters plugged
 // in after the start are offered.
+#include <QPointer>
 #include <QSignalBlocker>
 #include <cstdio>
 
@@ -21,7 +22,7 @@ void AddLineNotice(const QString& text)
     lineNotices += (lineNotices.isEmpty() ? QString() : QStringLiteral("\n")) + text;
 }
 
-void WatchPortNotices(std::function<void()> showNotices)
+void WatchPortNotices(QObject* window, std::function<void()> showNotices)
 {
     lineNotices.clear();   // a window of its own starts without the notices of an earlier one
     for (const auto& problem : PortsProblems()) {
@@ -29,7 +30,10 @@ void WatchPortNotices(std::function<void()> showNotices)
         AddLineNotice(QString::fromStdString(problem));
     }
     // Raised on the window thread, inside the search's Open.
-    SetFixedSpeedNotice([showNotices = std::move(showNotices)](int number, const std::string& device) {
+    SetFixedSpeedNotice([window = QPointer<QObject>(window), showNotices = std::move(showNotices)](
+                            int number, const std::string& device) {
+        if (!window)
+            return;   // the window is gone (the end of the program)
         const NetAddress address = ParseNetAddress(device);
         AddLineNotice(QString::fromStdString(FillPlaceholders(
             msgNetFixedSpeed.toStdString(), {"COM" + std::to_string(number), address.HostPort()})));

@@ -7,6 +7,8 @@
 
 #include "link/PortDoctor.h"
 
+class QObject;
+
 // The doctor's texts from the message strings of the current language.
 DoctorTexts WindowDoctorTexts();
 // The advice for each diagnosis, one block after another; empty when all are ok.
@@ -18,10 +20,11 @@ QString AdviceFor(const std::vector<PortDiagnosis>& diagnoses);
 void AddLineNotice(const QString& text);
 // Installs the channel's fixed-speed notice and adds the port setting's
 // problems (also written to standard error); called once at start, by each
-// window made. showNotices shows them (ShowPortAdvice with no advice, on
-// the label of the search screen up); it is called on the window thread,
-// inside the search's Open, and must not outlive its window.
-void WatchPortNotices(std::function<void()> showNotices);
+// window made. While window lives, a fixed-speed notice is added and
+// showNotices shows the notices (ShowPortAdvice with no advice, on the label
+// of the search screen up); it is called on the window thread, inside the
+// search's Open.
+void WatchPortNotices(QObject* window, std::function<void()> showNotices);
 
 class TsComboBox;
 class TsLabel;
