@@ -1,5 +1,5 @@
-// Language numbers: their flags, the locale of Qt's texts and the
-// first-launch list.
+// Language numbers (ui/Language.h): their flags, the locale of Qt's texts and
+// the first-launch list. The form applies a language in app/Language.cpp.
 #include "ui/Language.h"
 
 #include <iterator>
