@@ -1,5 +1,5 @@
 // MainControls: every control and timer of the main window, made by the
-// composition (ui/Composition.cpp) in the order of ui/ControlList.h. The
+// composition (app/Composition.cpp) in the order of ui/ControlList.h. The
 // form holds them; a feature gets only the controls it shows, by pointer,
 // when the form makes it.
 #pragma once

@@ -14,6 +14,7 @@
 #include "app/ViewState.h"
 #include "link/Dev.h"
 #include "monitor/Testthread.h"
+#include "ui/DesignSize.h"
 
 class AlignToneFollower;
 class SettingsChangesPart;
@@ -45,7 +46,7 @@ public:
     void sbtCloseClick();
     void btExitClick();
 
-    // ---- texts and languages (ui/) ----
+    // ---- texts and languages (app/Language.cpp) ----
     void ApplyLanguage(int language);
     void sbtLangClick();
     void CloseLanguagePanel();   // the click-away part of the panel and label handlers
@@ -53,7 +54,7 @@ public:
     void cbLanguageChange(int index);
     bool LoadFlag(int number);   // the flag of a language number into sbtLang; false on a failed load
 
-    // ---- composition and layout (ui/) ----
+    // ---- composition, layout and keys (app/Composition.cpp, app/Layout.cpp, app/Keys.cpp) ----
     void FormResize();
     void ApplyLayout(int language);
     void LayoutSteps(int language);
@@ -63,17 +64,19 @@ public:
                            const QWidget* gauge);
     static int ThresholdLineTop(const QWidget* gauge);
 
-    // ---- About box and links (ui/) ----
+    // ---- About box and links (app/FeatureHooks.cpp; the box in ui/Aboutprogramm) ----
     void sbtAboutProgrammClick();
     void Image3Click();
 
-    // ---- update check (ui/) ----
+    // ---- update check (app/FeatureHooks.cpp; the check in ui/UpdateCheck) ----
     void CheckForUpdate();
     void StatusBar1Click();
     void TimerUpgradeTimer();
     QString downloadPage;            // where a click on a "new version" status bar leads
 
-    // ---- searches (discovery/) ----
+    // ---- searches (app/ManualSearch.cpp, app/AutoSearch.cpp, app/AddressLists.cpp) ----
+    // The search-kind question (discovery/Searchform); manualSearch and
+    // rememberSearchKind take the answer, which is returned.
     bool ShowSearchKindDialog(bool afterLanguageChoice);
     void PrepareManualSearchPanel(int savedComNumber);
     void cbComPortChange();
@@ -93,9 +96,8 @@ public:
     // Tells the worker the record's sensor (address, type, alignment mode).
     void SetPollTarget();
 
-    // ---- why a port would not open; the port list kept current (discovery/PortAdvice.cpp) ----
+    // ---- the port list kept current (app/FeatureHooks.cpp; discovery/PortAdvice) ----
     void cbComPortDropDown();
-    void ShowPortAdvice(TsLabel* label, const QString& advice);
 
     // ---- live monitoring (monitor/) ----
     void ShowPollResult(const PollSnapshot& poll) override;
@@ -119,7 +121,7 @@ public:
     // The alignment bar at place 1..80 (left to right).
     TShape* LevelBar(int place);
 
-    // ---- the alignment tone (monitor/AlignToneView.cpp) ----
+    // ---- the alignment tone (app/AlignToneView.cpp; the tone in monitor/AlignToneFollower) ----
     // While the alignment page (or the wizard's alignment step) is on screen
     // and the tone is switched on, the tone follows the level of each good
     // poll; a failed poll is silence; off the page and at the close it stops.
@@ -171,7 +173,7 @@ public:
     void SetShownAddress(int address) override;
     void ShowInStatusBar(int panel, const QString& text) override;
 
-    // ---- frame log and signal history windows (monitor/Viewers.cpp) ----
+    // ---- frame log and signal history windows (app/Viewers.cpp) ----
     // The log is made with the window, hidden, and follows the channel from
     // then on. The history is made at its first use (the first good poll, or
     // its opening), so that its chart costs the start nothing; it then takes
@@ -184,7 +186,7 @@ public:
     void sbtFrameLogClick();   // also Ctrl+L
     void sbtHistoryClick();    // also Ctrl+H
 
-    // ---- line overview (monitor/Overview.cpp) ----
+    // ---- line overview (app/Overview.cpp) ----
     // Made at its first opening; the poll worker's rotation runs while it is shown.
     TfrmOverview* frmOverview = nullptr;
     TfrmOverview* OverviewWindow();
@@ -242,12 +244,12 @@ private:
     FormEvents* events_ = nullptr;
 };
 
+// The port notices of the window (discovery/PortAdvice's WatchPortNotices):
+// shown under the result of the search screen up, while the window lives.
+void WatchPortNotices(TfrmMain* window);
+
 // The sensor record, made by FormCreate.
 extern std::unique_ptr<VELTDORSA1> sensorRecord;
 
 // Every picture the window's controls load at start ("image/..."), once each.
 QStringList WindowPictureFiles();
-
-// Design size of the window's client area.
-constexpr int DesignClientWidth = 1016;
-constexpr int DesignClientHeight = 565;

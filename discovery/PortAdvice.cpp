@@ -5,10 +5,10 @@
 #include <QSignalBlocker>
 #include <cstdio>
 
-#include "app/Mainform.h"
-#include "app/State.h"
 #include "discovery/PortAdvice.h"
 #include "link/NetLine.h"
+#include "link/Veltline.h"
+#include "platform/Controls.h"
 #include "ui/Texts.h"
 
 namespace {
@@ -22,7 +22,7 @@ void AddLineNotice(const QString& text)
     lineNotices += (lineNotices.isEmpty() ? QString() : QStringLiteral("\n")) + text;
 }
 
-void WatchPortNotices(TfrmMain* window)
+void WatchPortNotices(QObject* window, std::function<void()> showNotices)
 {
     lineNotices.clear();   // a window of its own starts without the notices of an earlier one
     for (const auto& problem : PortsProblems()) {
@@ -30,13 +30,14 @@ void WatchPortNotices(TfrmMain* window)
         AddLineNotice(QString::fromStdString(problem));
     }
     // Raised on the window thread, inside the search's Open.
-    SetFixedSpeedNotice([window = QPointer<TfrmMain>(window)](int number, const std::string& device) {
+    SetFixedSpeedNotice([window = QPointer<QObject>(window), showNotices = std::move(showNotices)](
+                            int number, const std::string& device) {
         if (!window)
             return;   // the window is gone (the end of the program)
         const NetAddress address = ParseNetAddress(device);
         AddLineNotice(QString::fromStdString(FillPlaceholders(
             msgNetFixedSpeed.toStdString(), {"COM" + std::to_string(number), address.HostPort()})));
-        window->ShowPortAdvice(manualSearch ? window->lbPortAdvice : window->lbSearchAdvice, QString());
+        showNotices();
     });
 }
 
@@ -74,7 +75,7 @@ QString AdviceFor(const std::vector<PortDiagnosis>& diagnoses)
     return lines.join('\n');
 }
 
-void TfrmMain::ShowPortAdvice(TsLabel* label, const QString& advice)
+void ShowPortAdvice(TsLabel* label, const QString& advice)
 {
     QString text = advice;
     if (!lineNotices.isEmpty()) {
@@ -90,7 +91,7 @@ void TfrmMain::ShowPortAdvice(TsLabel* label, const QString& advice)
         label->raise();
 }
 
-void TfrmMain::cbComPortDropDown()
+void RefreshPortList(TsComboBox* cbComPort)
 {
     // The first item stays the port offered first; the listed ports follow.
     // What the box shows does not change, so a found sensor stays found.

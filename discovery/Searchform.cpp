@@ -2,11 +2,10 @@
 
 #include <QCloseEvent>
 
-#include "app/Mainform.h"
-#include "app/State.h"
+#include "ui/DesignSize.h"
 #include "ui/Texts.h"
 
-TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent)
+TfrmSearch::TfrmSearch(QWidget* parent, SearchKind asked) : QDialog(parent), chosen_(asked)
 {
     setObjectName("frmSearch");
     setFixedSize(DesignClientWidth, DesignClientHeight);
@@ -59,7 +58,7 @@ TfrmSearch::TfrmSearch(QWidget* parent) : QDialog(parent)
 
 void TfrmSearch::FormCreate()
 {
-    (manualSearch ? rbManual : rbAuto)->setChecked(true);
+    (chosen_.manual ? rbManual : rbAuto)->setChecked(true);
 }
 
 void TfrmSearch::SetTexts()
@@ -107,11 +106,11 @@ void TfrmSearch::LayOut(bool afterLanguageChoice)
 
 void TfrmSearch::Confirm()
 {
-    rememberSearchKind = cbShowForm->isChecked();
+    chosen_.remember = cbShowForm->isChecked();
     if (rbAuto->isChecked())
-        manualSearch = false;
+        chosen_.manual = false;
     else if (rbManual->isChecked())
-        manualSearch = true;
+        chosen_.manual = true;
 }
 
 void TfrmSearch::btOKClick()
@@ -131,13 +130,4 @@ void TfrmSearch::reject()
 {
     Confirm();
     QDialog::reject();
-}
-
-bool TfrmMain::ShowSearchKindDialog(bool afterLanguageChoice)
-{
-    TfrmSearch dialog(this);
-    dialog.SetTexts();
-    dialog.LayOut(afterLanguageChoice);
-    dialog.exec();
-    return manualSearch;
 }

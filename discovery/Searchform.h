@@ -5,10 +5,20 @@
 
 #include "platform/Controls.h"
 
+// The kind of search, and whether the question is to be skipped from now on.
+struct SearchKind {
+    bool manual = false;
+    bool remember = false;
+};
+
 class TfrmSearch : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSearch(QWidget* parent = nullptr);
+    // Opens on the kind asked (the one saved or chosen before).
+    explicit TfrmSearch(QWidget* parent = nullptr, SearchKind asked = {});
+
+    // The kind confirmed (by OK, closing or Escape); the one asked until then.
+    SearchKind Chosen() const { return chosen_; }
 
     // Texts of the current language.
     void SetTexts();
@@ -32,4 +42,5 @@ protected:
 private:
     void FormCreate();
     void Confirm();
+    SearchKind chosen_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/Mainform.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "platform/Glyph.h"
@@ -114,14 +113,14 @@ void TfrmAbout::btAboutOKClick()
     accept();
 }
 
-void TfrmMain::sbtAboutProgrammClick()
+void ShowAboutBox(QWidget* parent)
 {
-    TfrmAbout about(this);
+    TfrmAbout about(parent);
     about.FillAndArrange();
     about.exec();
 }
 
-void TfrmMain::Image3Click()
+void OpenMakerWebsite()
 {
     shell().Open(maker::Website);
 }

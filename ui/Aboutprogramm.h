@@ -34,3 +34,8 @@ public:
     void lbErrorClick();
     void btAboutOKClick();
 };
+
+// The About box over parent, in the current language, until it is closed.
+void ShowAboutBox(QWidget* parent);
+// The maker's website in the user's browser (the logo in the top bar).
+void OpenMakerWebsite();

@@ -12,11 +12,7 @@
 #include <QSaveFile>
 #include <curl/curl.h>
 
-#include "app/Mainform.h"
-#include "platform/Dialogs.h"
 #include "platform/Glyph.h"
-#include "platform/IniFile.h"
-#include "ui/Texts.h"
 
 namespace {
 
@@ -128,10 +124,9 @@ std::optional<QByteArray> FetchVersionFile(const QString& serverUrl)
 
 // The check, a step of the start. Without a configured server nothing is
 // asked and the local copy from an earlier start (or none) decides.
-void TfrmMain::CheckForUpdate()
+UpdateNews CheckForUpdateNews()
 {
     const UpdateConfig config = ReadUpdateConfig();
-    downloadPage = config.downloadPage;
     const QString local = QDir::current().filePath(QString::fromLatin1(kVersionFile));
     if (const auto content = FetchVersionFile(config.serverUrl)) {
         // Replaces the earlier copy as a whole or not at all; a copy that
@@ -143,25 +138,5 @@ void TfrmMain::CheckForUpdate()
         else
             file.cancelWriting();
     }
-    updateAvailable = ProgramVersion < ReadVersionNumber(local);
-    if (updateAvailable) {
-        StatusBar1->SetPanelText(4, msgVersionNew);
-        StatusBar1->setCursor(Qt::PointingHandCursor);
-    } else {
-        StatusBar1->SetPanelText(4, msgVersionCurrent);
-    }
-}
-
-void TfrmMain::StatusBar1Click()
-{
-    if (!updateAvailable)
-        return;
-    shell().Open(downloadPage);
-    TimerUpgrade->start();
-}
-
-void TfrmMain::TimerUpgradeTimer()
-{
-    TimerUpgrade->stop();
-    TerminateApplication();
+    return {ProgramVersion < ReadVersionNumber(local), config.downloadPage};
 }

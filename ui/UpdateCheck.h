@@ -1,6 +1,7 @@
-// The update check's parts that need no window: where the update server and
-// the download page are configured, fetching the version file by FTP and
-// reading the version number from the local copy.
+// The update check, without a window: where the update server and the
+// download page are configured, fetching the version file by FTP, reading
+// the version number from the local copy, and the check itself. The form
+// shows its result in the status bar.
 #pragma once
 
 #include <QByteArray>
@@ -37,3 +38,14 @@ float ReadVersionNumber(const QString& path);
 
 // The program's own version.
 constexpr float ProgramVersion = 2.4f;
+
+// What the check found: whether a newer version is offered, and where to get it.
+struct UpdateNews {
+    bool available = false;
+    QString downloadPage;   // ReadUpdateConfig's, whether or not a version is offered
+};
+
+// The check, once per start: fetches the version file when a server is
+// configured, keeps it as veltrana_ver.ini in the current directory (beside
+// Settings.ini), and compares that copy's version with ProgramVersion.
+UpdateNews CheckForUpdateNews();
