@@ -196,7 +196,12 @@ public:
 
     // ---- setup wizard and its step cards (wizard/WizardPart) ----
     WizardPart* wizard = nullptr;   // a child of the form
-    // FormPort, for the wizard.
+    // The sensor's panels of the status bar (model, firmware, logical number,
+    // brand) in the language shown, once there is a sensor to name.
+    void RefreshSensorPanels();
+
+private:
+    // FormPort, for the wizard (app/Features.cpp); called through the interface.
     int Language() override;
     std::array<bool, 32> AnsweredAddresses() override;
     void WizardStartedFromWorkingView() override;
@@ -208,9 +213,8 @@ public:
     void ShowWorkingLetter(const QString& text) override;
     void SensorChosen(const QString& item, int address) override;
     void LayOut() override;
-    // The sensor's panels of the status bar (model, firmware, logical number,
-    // brand) in the language shown, once there is a sensor to name.
-    void RefreshSensorPanels();
+
+public:
     // The Tab order where the creation order is not the order on screen.
     void ArrangeTabOrder();
 
