@@ -122,14 +122,12 @@ void TfrmMain::ShowAlignmentView()
     if ((r.mode != r.previousMode || freshView) && MainViewEntered) {
         ShowAlignmentPage();
         shState->SetBrushColor(clGreenNorm);
-        HideAll({btBack, btNextStep});
-        btEndSetting->show();
+        wizard->ShowPageButton(true);
     }
     if (!AlignmentViewShown && MainViewEntered) {
         ShowAlignmentPage();
         if (!WizardRunning) {
-            HideAll({btBack, btNextStep, btExit});
-            btEndSetting->show();
+            wizard->ShowPageButton(false);
         }
         AlignmentViewShown = true;
     }
@@ -268,8 +266,7 @@ void TfrmMain::btARUClick()
         // the page: it is shown before the page, and none reads meanwhile.
         PollPause pause(pollWorker.get());
         ShowAlignmentPage();
-        HideAll({btBack, btNextStep, btExit});
-        btEndSetting->show();
+        wizard->ShowPageButton(false);
         AlignmentViewShown = true;
 
         wizard->AlignmentModeByProgram = true;

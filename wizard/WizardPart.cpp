@@ -454,6 +454,14 @@ void WizardPart::ShowAlignmentPageTexts()
     ShowAdjustmentTexts();
 }
 
+void WizardPart::ShowPageButton(bool keepExit)
+{
+    HideAll({c_.btBack, c_.btNextStep});
+    if (!keepExit)
+        c_.btExit->hide();
+    c_.btEndSetting->show();
+}
+
 void WizardPart::ShowStepTexts()
 {
     // The "Adjustment" page (alignment without the wizard's Back and Next)

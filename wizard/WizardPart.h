@@ -103,6 +103,9 @@ public:
     void ShowAdjustmentTexts();
     // The alignment page's caption and hint, in their sizes.
     void ShowAlignmentPageTexts();
+    // Below the alignment page only its end button (btEndSetting) instead of
+    // Back and Next; the way out (btExit) stays when keepExit.
+    void ShowPageButton(bool keepExit);
 
     // A step of the wizard is on screen (1 to 5, its text column shown).
     bool StepShown() const;
