@@ -54,7 +54,8 @@ TfrmMain::~TfrmMain()
     // run on a window that is half gone.
     for (QObject* child : findChildren<QObject*>()) {
         QObject::disconnect(child, nullptr, this, nullptr);
-        QObject::disconnect(child, nullptr, wizard, nullptr);
+        if (wizard)
+            QObject::disconnect(child, nullptr, wizard, nullptr);
     }
     pollWorker.reset();
     // The line overview reaches back into this window through its host: it

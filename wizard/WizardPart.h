@@ -14,7 +14,6 @@
 #include "wizard/WizardSteps.h"
 
 class FormPort;
-class QTimer;
 class QWidget;
 class TCGauge;
 class TImage;
