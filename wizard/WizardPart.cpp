@@ -12,7 +12,6 @@
 #include "link/Dev.h"
 #include "monitor/Levels.h"
 #include "platform/BusyCursor.h"
-#include "platform/Colors.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "ui/Texts.h"
