@@ -1,6 +1,6 @@
 // ViewState: what the main window shows and has shown. The form is its one
 // owner (window thread only); the parts the form makes do not read it, they
-// get what they need through FormPort.
+// get what they need through FormPort (and name a Screen when they ask for one).
 #pragma once
 
 // The screens of the main window. One is shown at a time; TfrmMain::ShowScreen
