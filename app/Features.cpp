@@ -9,8 +9,10 @@
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "platform/BusyCursor.h"
+#include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "ui/Texts.h"
+#include "wizard/WizardPart.h"
 
 void TfrmMain::ConnectAdjustHandlers()
 {
@@ -38,6 +40,42 @@ void TfrmMain::ConnectAdjustHandlers()
     cards.edStepAddr = edStepAddr;
     cards.Timer_Letter = Timer_Letter;
     settingsChanges = new SettingsChangesPart(*this, cards, this);
+
+    WizardControls w;
+    w.PanelStep = PanelStep;
+    w.lbStep = lbStep;
+    w.lbHint = lbHint;
+    w.sBevel1 = sBevel1;
+    w.btBack = btBack;
+    w.btNextStep = btNextStep;
+    w.btEndSetting = btEndSetting;
+    w.btExit = btExit;
+    w.btContinue = btContinue;
+    w.PanelAddress = PanelAddress;
+    w.lbStepAddress2 = lbStepAddress2;
+    w.cbStepAddress = cbStepAddress;
+    w.PanelNumberChange = PanelNumberChange;
+    w.edStepAddr = edStepAddr;
+    w.PanelLetter = PanelLetter;
+    w.stStepLetter = stStepLetter;
+    w.lbStepLetter2 = lbStepLetter2;
+    w.PanelSpeed = PanelSpeed;
+    w.stStepSpeed = stStepSpeed;
+    w.lbStepSpeed2 = lbStepSpeed2;
+    w.PanelUst = PanelUst;
+    w.StepPaintBox1 = StepPaintBox1;
+    w.cStepZone1 = cStepZone1;
+    w.imTresStep = imTresStep;
+    w.lbStepPercents = {lbStepPercent10, lbStepPercent20, lbStepPercent40,
+                        lbStepPercent60, lbStepPercent80, lbStepPercent100};
+    w.lbStepPercent = lbStepPercent;
+    w.imStepScales = {imStepScale1, imStepScale2, imStepScale3, imStepScale4, imStepScale5};
+    w.lbStepTres_new = lbStepTres_new;
+    w.imStepSlider = imStepSlider;
+    w.btSetupWizard = btSetupWizard;
+    w.btSetupWizard2 = btSetupWizard2;
+    w.btSetupWizard3 = btSetupWizard3;
+    wizard = new WizardPart(*this, w, WizardScale{[this] { threshold->ResyncSliders(); }}, this);
 }
 
 FormEvents& TfrmMain::Events()
@@ -71,6 +109,71 @@ void TfrmMain::FiguresFollowNextPoll(bool speed, bool letter)
 void TfrmMain::ShowInStatusBar(int panel, const QString& text)
 {
     StatusBar1->SetPanelText(panel, text);
+}
+
+int TfrmMain::Language()
+{
+    return languageNumber;
+}
+
+std::array<bool, 32> TfrmMain::AnsweredAddresses()
+{
+    std::array<bool, 32> found{};
+    std::copy(std::begin(answered), std::end(answered), found.begin());
+    return found;
+}
+
+void TfrmMain::WizardStartedFromWorkingView()
+{
+    NormalViewShown = true;
+    WizardRunning = true;
+}
+
+void TfrmMain::AlignmentPageLeft()
+{
+    AlignmentPageLeftEarly = sensorRecord->mode != 0;
+}
+
+void TfrmMain::ClearStateBars()
+{
+    shState->SetBrushColor(clGreenNorm);
+    shStatus->SetBrushColor(clGreenNorm);
+    SetCaption(lbState, QString());
+    SetCaption(lbStatus, QString());
+}
+
+void TfrmMain::ShowStatusNorm()
+{
+    shStatus->SetBrushColor(clGreenNorm);
+}
+
+void TfrmMain::ClearStatusText()
+{
+    SetCaption(lbStatus, QString());
+}
+
+void TfrmMain::CentreStateText()
+{
+    lbState->move(lbState->x(), (shState->height() - lbState->height()) / 2);
+}
+
+void TfrmMain::ShowWorkingLetter(const QString& text)
+{
+    SetCaption(stLetter, text);
+}
+
+void TfrmMain::SensorChosen(const QString& item, int address)
+{
+    const int same = cbAddress->findText(item);
+    if (same >= 0)
+        cbAddress->setCurrentIndex(same);
+    SetCaption(stAddr, QString::number(address));
+    stAddr->setAlignment(Qt::AlignCenter);
+}
+
+void TfrmMain::LayOut()
+{
+    ApplyLayout(languageNumber);
 }
 
 void TfrmMain::ReturnLineToWorkingSpeedPaused()

@@ -11,6 +11,8 @@
 #include <array>
 #include <functional>
 
+#include "app/ViewState.h"   // Screen
+
 class QWidget;
 class VELTDORSA1;
 enum class WriteOutcome;   // adjust/SettingsWrite.h
@@ -23,6 +25,9 @@ public:
 signals:
     // The texts of this language number are now shown.
     void languageChanged(int language);
+    // After a language change the window is laid out for its new texts
+    // (ApplyLanguage and ApplyLayout have run): sizes may follow them now.
+    void languageLaidOut(int language);
 };
 
 class FormPort {
@@ -59,4 +64,40 @@ public:
     // The parent of dialogs and message boxes.
     virtual QWidget* DialogParent() = 0;
     virtual FormEvents& Events() = 0;
+
+    // ---- what the wizard needs of the form ----
+    // Shows this screen, every panel of the others hidden (the wizard's own
+    // step cards stay the wizard's).
+    virtual void ShowScreen(Screen screen) = 0;
+    // The language number shown (the step captions' sizes depend on it).
+    virtual int Language() = 0;
+    // The addresses at which a sensor answered the last search.
+    virtual std::array<bool, 32> AnsweredAddresses() = 0;
+    // The wizard was started from the working view: the polls know it runs,
+    // and that the working view has been shown.
+    virtual void WizardStartedFromWorkingView() = 0;
+    // The alignment page was left: when the sensor stays aligning, the next
+    // poll brings the page back.
+    virtual void AlignmentPageLeft() = 0;
+    // The state bar's and the status band's texts emptied, both painted in
+    // the norm's green (a start of the wizard).
+    virtual void ClearStateBars() = 0;
+    // The status band in the norm's green.
+    virtual void ShowStatusNorm() = 0;
+    // The status band without text.
+    virtual void ClearStatusText() = 0;
+    // The state text centred vertically on its bar.
+    virtual void CentreStateText() = 0;
+    // The status text centred on its band.
+    virtual void CentreStatusText() = 0;
+    // The working view's letter figure shows this text now.
+    virtual void ShowWorkingLetter(const QString& text) = 0;
+    // Another sensor is to be shown: nothing of the one before stays on the
+    // figures, the gauges or the status bar.
+    virtual void ForgetShownSensor() = 0;
+    // The working view's list selects the item with this text, and its
+    // number figure shows the address (a sensor chosen in the wizard).
+    virtual void SensorChosen(const QString& item, int address) = 0;
+    // The window laid out again for its size and language.
+    virtual void LayOut() = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "adjust/ThresholdPart.h"
 #include "app/Mainform.h"
+#include "wizard/WizardPart.h"
 
 namespace {
 // The alignment page lies over the wizard's scale when it is entered from
@@ -39,33 +40,9 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
     if (threshold->ThresholdKey(focus, key))
         return;
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)
-        if (WizardKey(key))
+        if (wizard->WizardKey(key))
             return;
     QWidget::keyPressEvent(event);
-}
-
-bool TfrmMain::WizardKey(int key)
-{
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    const bool escape = key == Qt::Key_Escape;
-    if (!enter && !escape)
-        return false;
-    // The "Adjustment" page: its one button is the way on and the way out.
-    if (AdjustmentPageShown()) {
-        btEndSettingClick();
-        return true;
-    }
-    if (WizardStep < 1 || WizardStep > 5 || !PanelStep->isVisibleTo(this))
-        return false;
-    if (escape) {
-        LeaveWizard();
-        return true;
-    }
-    if (btNextStep->isVisibleTo(this) && btNextStep->isEnabled()) {
-        btNextStepClick();
-        return true;
-    }
-    return false;
 }
 
 void TfrmMain::ArrangeTabOrder()

@@ -75,8 +75,8 @@ void TfrmMain::ApplyLanguage(int language)
     frameTexts().settingsReply = msgFrameSettingsReply.toStdString();
     frameTexts().lineReply = msgFrameLineReply.toStdString();
     frameTexts().reply = msgFrameReply.toStdString();
-    // The tool windows and the alignment tone's switch follow by the signal;
-    // a tool window made later takes the texts then.
+    // The tool windows, the alignment tone's switch and the wizard's step
+    // texts follow by the signal; a tool window made later takes the texts then.
     emit Events().languageChanged(language);
 
     StatusBar1->SetPanelText(5, msgBrand);
@@ -90,29 +90,6 @@ void TfrmMain::ApplyLanguage(int language)
     sbtFrameLog->setToolTip(msgTipFrameLog);
     sbtHistory->setToolTip(msgTipHistory);
     sbtOverview->setToolTip(msgOverviewTitle + QStringLiteral(" (Ctrl+O)"));
-
-    // The "Adjustment" page (alignment without the wizard's Back and Next)
-    // keeps its own title and hint.
-    if (AdjustmentPageShown()) {
-        ShowAdjustmentTexts();
-        return;
-    }
-
-    // The current wizard step, in the new language.
-    QString title, hint;
-    switch (WizardStep) {
-    case 1:
-        title = SetNumberVariant ? msgStepSetNumber : msgStepSelectSensor;
-        hint = SetNumberVariant ? msgHintSetNumber : msgHintSelectSensor;
-        break;
-    case 2: title = msgStepLetter; hint = msgHintLetter; break;
-    case 3: title = msgStepSpeed; hint = msgHintSpeed; break;
-    case 4: title = msgStepAlignment; hint = msgHintAlignment + msgHintBackNext; break;
-    case 5: title = msgStepSensitivity; hint = msgHintSensitivity + msgHintBackFinish; break;
-    default: return;
-    }
-    SetCaption(lbStep, msgStepPrefix + QString::number(WizardStep) + ": " + title);
-    SetCaption(lbHint, hint);
 }
 
 void TfrmMain::sbtLangClick()
@@ -161,13 +138,13 @@ void TfrmMain::SelectLanguage(int number, const QString& flagPath)
         CentreSensorCountLabel();   // its width follows the new text
     settingsFile().WriteInteger("General", "Language", number);
     ApplyLayout(number);
-    RefreshWizardTexts();
+    emit Events().languageLaidOut(number);
+    RefreshSensorPanels();
 }
 
 void TfrmMain::cbLanguageChange(int index)
 {
-    lbLanguage->hide();
-    cbLanguage->hide();
+    ShowScreen(Screen::Start);
     languageNumber = LanguageOfFirstLaunchItem(index);
     settingsFile().WriteInteger("General", "Language", languageNumber);
     ApplyLanguage(languageNumber);
@@ -183,5 +160,6 @@ void TfrmMain::cbLanguageChange(int index)
         settingsFile().WriteInteger(QString::fromUtf8("Поиск"), QString::fromUtf8("Тип"), 0);
         EnterAutomaticSearchState();
     }
-    RefreshWizardTexts();
+    emit Events().languageLaidOut(languageNumber);
+    RefreshSensorPanels();
 }

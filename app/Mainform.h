@@ -19,6 +19,7 @@
 class AlignToneFollower;
 class SettingsChangesPart;
 class ThresholdScalePart;
+class WizardPart;
 class TfrmFrameLog;
 class TfrmHistory;
 class TfrmOverview;
@@ -43,6 +44,9 @@ public:
     void EnterManualSearchState(int savedComNumber);
     void EnterAutomaticSearchState();
     void btNext2Click();   // btNext2 and btNext3: enter the working view
+    // Shows this screen and hides the others' panels; the one place that
+    // decides which panels are visible (app/Screens.cpp).
+    void ShowScreen(Screen screen) override;
     void sbtCloseClick();
     void btExitClick();
 
@@ -88,7 +92,6 @@ public:
     void btStopSearchClick();
     void btReSearchClick();
     void cbAddressChange(int index);
-    void cbStepAddressChange(int index);
     void ShowOneOrManySensors();
     void CentreSensorCountLabel();
     void LoadSoundPicture();
@@ -105,12 +108,12 @@ public:
     void ShowAlignmentView();
     void ShowAlignmentPage();
     void ShowLevelFigure();
-    void CentreStatusText();
+    void CentreStatusText() override;
     // Another sensor is to be shown (chosen in a list or by a search), or none
     // after a failed search: clears every figure, level bar and status-bar
     // panel that names the sensor shown before, and makes the once-only
     // figures wait for the next sensor's first poll.
-    void ForgetShownSensor();
+    void ForgetShownSensor() override;
     // After a choice in the working view's list: the transmitter view for a
     // transmitter, the receiver view with its polls for a receiver.
     void ShowViewForSelectedSensor();
@@ -193,34 +196,27 @@ public:
     void CreateOverview();
     void sbtOverviewClick();   // also Ctrl+O
 
-    // ---- setup wizard and its step cards (wizard/) ----
-    int WizardSensorCount = 0;         // sensors found by the last search, counted at a start
-    // This program has written alignment mode to the sensor and not yet
-    // brought it back to normal mode; closing the window then asks.
-    bool AlignmentModeByProgram = false;
-    void btSetupWizardClick();         // start from the normal view
-    void btSetupWizard3Click();        // start from the search screens (btSetupWizard2 and btSetupWizard3)
-    void btNextStepClick();
-    void btBackClick();
-    void btEndSettingClick();
-    void RefreshWizardTexts();
-    // The "Adjustment" page: the alignment page with only btEndSetting below
-    // it (entered by btARU or by a poll), and its title and hint.
-    bool AdjustmentPageShown() const;
-    void ShowAdjustmentTexts();
-    void cbStepAddressCloseUp();
-    // Asks, when this program left the sensor in alignment mode, whether to
-    // return it to normal mode, and does so on Yes (one attempt).
-    void OfferNormalModeOnClose();
-    // The way out of a running wizard (btExit, Escape): when this program
-    // left the sensor aligning, says that it does not guard its zone until
-    // returned to normal mode and returns it on Yes; then the normal view.
-    void LeaveWizard();
-    // The question of LeaveWizard, also asked on Back from step 4. True when
-    // the sensor was aligning (whatever the answer).
-    bool OfferNormalModeOnLeaving();
-    // Enter and Escape on the alignment page and in the wizard; true when used.
-    bool WizardKey(int key);
+    // ---- setup wizard and its step cards (wizard/WizardPart) ----
+    WizardPart* wizard = nullptr;   // a child of the form
+    // The sensor's panels of the status bar (model, firmware, logical number,
+    // brand) in the language shown, once there is a sensor to name.
+    void RefreshSensorPanels();
+
+private:
+    // FormPort, for the wizard (app/Features.cpp); called through the interface.
+    int Language() override;
+    std::array<bool, 32> AnsweredAddresses() override;
+    void WizardStartedFromWorkingView() override;
+    void AlignmentPageLeft() override;
+    void ClearStateBars() override;
+    void ShowStatusNorm() override;
+    void ClearStatusText() override;
+    void CentreStateText() override;
+    void ShowWorkingLetter(const QString& text) override;
+    void SensorChosen(const QString& item, int address) override;
+    void LayOut() override;
+
+public:
     // The Tab order where the creation order is not the order on screen.
     void ArrangeTabOrder();
 

@@ -12,6 +12,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Colors.h"
 #include "ui/Texts.h"
+#include "wizard/WizardPart.h"
 
 namespace {
 
@@ -259,11 +260,7 @@ void TfrmMain::CentreSensorCountLabel()
 
 void TfrmMain::ShowTransmitterOnlyView()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{btSetupWizard2, btNext2, btStopSearch, sPanel3, sPanel2, sPanel6,
-                                                      sPanel7, sPanel17, sbtSound, sPanel9, sPanel10, lbSearch})
-        w->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{sPanel1, sPanel4, sPanel5, sPanel8, lbOnlyTX})
-        w->show();
+    ShowScreen(Screen::Transmitter);
     shState->SetBrushColor(clGreenNorm);
     shStatus->SetBrushColor(clGreenNorm);
     SetCaption(lbState, QString());
@@ -286,16 +283,19 @@ void TfrmMain::ShowViewForSelectedSensor()
     }
     Timer_Letter->stop();
     if (lbOnlyTX->isVisibleTo(this)) {
-        lbOnlyTX->hide();
-        ShowAll({sPanel6, sPanel7, sbtSound});
-        if (MainViewEntered)
-            ShowAll({sPanel3, sPanel2});
+        if (MainViewEntered) {
+            ShowScreen(Screen::Working);
+        } else {
+            // Still before the working view: the receiver's card and sound button back.
+            lbOnlyTX->hide();
+            ShowAll({sPanel6, sPanel7, sbtSound});
+        }
         LoadSoundPicture();
         AlignControls();
     }
     // Outside the wizard's steps, the first poll shows the view of the
     // sensor's own mode.
-    if (!PanelStep->isVisibleTo(this) || AdjustmentPageShown())
+    if (!PanelStep->isVisibleTo(this) || wizard->AdjustmentPageShown())
         NewSensorViewPending = true;
     if (pollWorker && !pollWorker->Started())
         StartPollWorker();   // the search ended on a transmitter

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "ui/Language.h"
 #include "ui/Texts.h"
+#include "wizard/WizardPart.h"
 
 std::unique_ptr<VELTDORSA1> sensorRecord;
 
@@ -51,8 +52,11 @@ TfrmMain::~TfrmMain()
     // The controls outlive this part of the window: while Qt takes them down
     // they still signal (a combo box closes its list), and a handler must not
     // run on a window that is half gone.
-    for (QObject* child : findChildren<QObject*>())
+    for (QObject* child : findChildren<QObject*>()) {
         QObject::disconnect(child, nullptr, this, nullptr);
+        if (wizard)
+            QObject::disconnect(child, nullptr, wizard, nullptr);
+    }
     pollWorker.reset();
     // The line overview reaches back into this window through its host: it
     // goes while this part of the window is still whole.
@@ -102,21 +106,12 @@ void TfrmMain::ConnectHandlers()
     connect(btStopSearch, &QAbstractButton::clicked, this, [this] { btStopSearchClick(); });
     connect(btReSearch, &QAbstractButton::clicked, this, [this] { btReSearchClick(); });
     connect(cbAddress, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbAddressChange(i); });
-    connect(cbStepAddress, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbStepAddressChange(i); });
     // When the list of sensors closes, the focus leaves it for the letter figure.
     stLetter->setFocusPolicy(Qt::ClickFocus);
     connect(cbAddress, &TsComboBox::closedUp, this, [this] { stLetter->setFocus(); });
     connect(btARU, &QAbstractButton::clicked, this, [this] { btARUClick(); });
+    // The threshold scale, the settings cards and the setup wizard connect their own.
     ConnectAdjustHandlers();
-
-    // Setup wizard and its step cards.
-    connect(btSetupWizard, &QAbstractButton::clicked, this, [this] { btSetupWizardClick(); });
-    connect(btSetupWizard2, &QAbstractButton::clicked, this, [this] { btSetupWizard3Click(); });
-    connect(btSetupWizard3, &QAbstractButton::clicked, this, [this] { btSetupWizard3Click(); });
-    connect(btNextStep, &QAbstractButton::clicked, this, [this] { btNextStepClick(); });
-    connect(btBack, &QAbstractButton::clicked, this, [this] { btBackClick(); });
-    connect(btEndSetting, &QAbstractButton::clicked, this, [this] { btEndSettingClick(); });
-    connect(cbStepAddress, &TsComboBox::closedUp, this, [this] { cbStepAddressCloseUp(); });
 }
 
 void TfrmMain::FormCreate()
@@ -156,8 +151,7 @@ void TfrmMain::FormCreate()
         cbLanguage->setCurrentIndex(-1);
         lbLanguage->setText("It is the first launch of the program. Please choose the language");
         lbLanguage->adjustSize();
-        lbLanguage->show();
-        cbLanguage->show();
+        ShowScreen(Screen::LanguageChoice);
         const int top = (height() - (cbLanguage->height() + lbLanguage->height() + 32)) / 2;
         cbLanguage->move((width() - cbLanguage->width()) / 2, top);
         lbLanguage->move((width() - lbLanguage->width()) / 2, top - 12 - lbLanguage->height());
@@ -198,31 +192,19 @@ void TfrmMain::FormCreate()
 void TfrmMain::EnterManualSearchState(int savedComNumber)
 {
     manualSearch = true;
-    btStopSearch->hide();
-    btSetupWizard2->hide();
-    btNext2->hide();
-    sPanel17->show();
-    sPanel17->raise();
+    ShowScreen(Screen::ManualSearch);
     PrepareManualSearchPanel(savedComNumber);
 }
 
 void TfrmMain::EnterAutomaticSearchState()
 {
+    ShowScreen(Screen::AutomaticSearch);
     TimerSearch->start();
 }
 
 void TfrmMain::btNext2Click()
 {
-    for (QWidget* w : {static_cast<QWidget*>(sPanel1), static_cast<QWidget*>(sPanel3),
-                       static_cast<QWidget*>(sPanel4), static_cast<QWidget*>(sPanel5),
-                       static_cast<QWidget*>(sPanel2)})
-        w->show();
-    for (QWidget* w : {static_cast<QWidget*>(sPanel9), static_cast<QWidget*>(sPanel10),
-                       static_cast<QWidget*>(sPanel17), static_cast<QWidget*>(lbSearch),
-                       static_cast<QWidget*>(btNext2), static_cast<QWidget*>(btSetupWizard2),
-                       static_cast<QWidget*>(btStopSearch), static_cast<QWidget*>(btReSearch),
-                       static_cast<QWidget*>(lbSearchAdvice), static_cast<QWidget*>(lbPortAdvice)})
-        w->hide();
+    ShowScreen(Screen::Working);
     MainViewEntered = true;
     AlignControls();
     ApplyLayout(languageNumber);
@@ -236,8 +218,8 @@ void TfrmMain::sbtCloseClick()
 void TfrmMain::btExitClick()
 {
     // In a running wizard the button is its way out to the normal view.
-    if (WizardStep >= 1 && WizardStep <= 5 && PanelStep->isVisibleTo(this)) {
-        LeaveWizard();
+    if (wizard->StepShown()) {
+        wizard->LeaveWizard();
         return;
     }
     close();
@@ -247,7 +229,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 {
     // A sensor this program put into alignment mode does not guard its zone:
     // the user decides whether it goes back to normal mode first.
-    OfferNormalModeOnClose();
+    wizard->OfferNormalModeOnClose();
     StopAlignTone();
     // FormClose: the poll worker finishes its poll and ends. An automatic
     // search that let this close in ends at its next address.

@@ -18,6 +18,7 @@
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "ui/Texts.h"
+#include "wizard/WizardPart.h"
 
 // Settings.ini for a start without the search-kind dialog: straight into the
 // manual search screen, with the last COM port when comPort is above 0.

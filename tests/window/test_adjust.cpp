@@ -733,7 +733,7 @@ TEST_F(AdjustClicks, ClickJustBelowOrAboveTheSliderMovesOneStepThatWayOnBothScal
     window->btSetupWizard3->click();
     for (int i = 0; i < 4; ++i)
         window->btNextStep->click();
-    ASSERT_EQ(window->WizardStep, 5);
+    ASSERT_EQ(window->wizard->WizardStep, 5);
     ASSERT_TRUE(window->StepPaintBox1->isVisible());
     for (bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "wizard, maximised" : "wizard, design size");

@@ -109,7 +109,7 @@ TEST_F(AlignToneWindow, FollowsTheLevelOnThePageAndStopsOffIt)
 
     // Leaving the page stops the tone at once, and polls on the normal view
     // leave it silent.
-    window->btEndSettingClick();
+    window->wizard->btEndSettingClick();
     EXPECT_FALSE(tone.Playing());
     ASSERT_TRUE(WaitFor([&] { return sensorRecord->mode == 0; }));
     SetLevel(100);
@@ -128,17 +128,17 @@ TEST_F(AlignToneWindow, WizardAlignmentStepSoundsAndItsNeighboursDoNot)
 {
     OpenSensor(QByteArray(kManualStart) + "[Tone]\nOn=1\n");
     SetLevel(100);
-    window->btSetupWizardClick();
+    window->wizard->btSetupWizardClick();
     for (int i = 0; i < 3; ++i)
-        window->btNextStepClick();
-    ASSERT_EQ(window->WizardStep, 4);
+        window->wizard->btNextStepClick();
+    ASSERT_EQ(window->wizard->WizardStep, 4);
     EXPECT_TRUE(window->cbAlignTone->isChecked());
     ASSERT_TRUE(WaitFor([&] { return tone.Sounds(AlignToneForLevel(100)); }));
-    window->btBackClick();   // to step 3: the page goes, the tone with it
+    window->wizard->btBackClick();   // to step 3: the page goes, the tone with it
     EXPECT_FALSE(tone.Playing());
-    window->btNextStepClick();
+    window->wizard->btNextStepClick();
     ASSERT_TRUE(WaitFor([&] { return tone.Sounds(AlignToneForLevel(100)); }));
-    window->btNextStepClick();   // step 5
+    window->wizard->btNextStepClick();   // step 5
     EXPECT_FALSE(tone.Playing());
 }
 
@@ -153,7 +153,7 @@ TEST_F(AlignToneWindow, WithoutSoundOutputTheSwitchSaysWhy)
         EXPECT_TRUE(window->lbAlignToneNote->isVisibleTo(window.get()));
         EXPECT_EQ(Caption(window->lbAlignToneNote), msgNoSoundOutput);
         EXPECT_FALSE(msgNoSoundOutput.isEmpty());
-        window->btEndSettingClick();
+        window->wizard->btEndSettingClick();
     }
     EXPECT_TRUE(tone.calls.empty());
 }

@@ -95,7 +95,7 @@ TEST_F(Languages, LanguagePanelOpensClosesAndClosesOnClickAway)
 
 TEST_F(Languages, SwitchInTheWizardRefreshesStepTexts)
 {
-    window->WizardStep = 4;
+    window->wizard->WizardStep = 4;
     window->lbStep->setText("untouched");
     QTest::mouseClick(window->sbtLang, Qt::LeftButton);
     QTest::mouseClick(window->sbtDeutsch, Qt::LeftButton);
@@ -109,7 +109,7 @@ TEST_F(Languages, SwitchInTheWizardRefreshesStepTexts)
     EXPECT_EQ(Caption(window->lbSpeed), "Crossing\r\nspeed");
     EXPECT_EQ(window->lbSpeed->text(), "Crossing\nspeed");
 
-    window->WizardStep = 0;
+    window->wizard->WizardStep = 0;
     SetCaption(window->lbStep, "untouched");
     window->ApplyLanguage(3);
     EXPECT_EQ(Caption(window->lbStep), "untouched");
@@ -142,8 +142,8 @@ TEST_F(Languages, TooltipsAdjustmentPageAndQtDialogsFollowTheLanguage)
     window->ShowAlignmentPage();
     HideAll({window->btBack, window->btNextStep, window->btExit});
     window->btEndSetting->show();
-    window->WizardStep = 4;
-    ASSERT_TRUE(window->AdjustmentPageShown());
+    window->wizard->WizardStep = 4;
+    ASSERT_TRUE(window->wizard->AdjustmentPageShown());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         window->SelectLanguage(c.number, FlagOfLanguage(c.number));

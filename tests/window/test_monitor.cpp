@@ -432,7 +432,7 @@ TEST_F(Monitor, AdjustmentPutsTheSensorIntoAlignmentMode)
     EXPECT_EQ(line.Sensor(1)->thresholdStep, 9);
     EXPECT_EQ(line.Sensor(1)->speedRange, 2);
     EXPECT_EQ(sensorRecord->mode, 1);
-    EXPECT_EQ(window->WizardStep, 4);
+    EXPECT_EQ(window->wizard->WizardStep, 4);
     EXPECT_TRUE(window->PanelUst->isVisibleTo(window.get()));
     // The page follows the level the sensor now reports on every poll.
     line.Update(1, [](veltsim::SimSensor& s) { s.receivedLevel = 31; });
@@ -831,7 +831,7 @@ TEST_F(Indication, AdjustmentButtonWritesAlignmentModeOnlyWithADefinedLetterByte
     window->btARUClick();
     EXPECT_TRUE(window->PanelUst->isVisibleTo(window.get()));
     EXPECT_EQ(fake.boxes.Messages(), QStringList{msgConnectionFailed});
-    EXPECT_EQ(window->WizardStep, 4);
+    EXPECT_EQ(window->wizard->WizardStep, 4);
     EXPECT_EQ(sensorRecord->mode, 0);
 
     // A B-series receiver has no defined letter byte: nothing is sent, nothing
@@ -845,7 +845,7 @@ TEST_F(Indication, AdjustmentButtonWritesAlignmentModeOnlyWithADefinedLetterByte
     window->btARUClick();
     EXPECT_FALSE(window->PanelUst->isVisibleTo(window.get()));
     EXPECT_EQ(fake.boxes.Messages(), QStringList{msgSettingsNotChangeable});
-    EXPECT_EQ(window->WizardStep, 0);
+    EXPECT_EQ(window->wizard->WizardStep, 0);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST_F(SensorChange, AlignmentPageShowsOnlyTheLevelOfTheSensorChosen)
     ASSERT_TRUE(WaitFor([&] { return Caption(window->stARUValue) == "52%" && SliderAt(4); }));
     window->btARUClick();
     ASSERT_TRUE(WaitFor([&] { return LitBars() == 41; })) << LitBars();
-    window->btEndSettingClick();
+    window->wizard->btEndSettingClick();
     ASSERT_EQ(line.Sensor(1)->mode, 0);
     ASSERT_TRUE(WaitFor([&] { return Shown(window->sPanel3) && Caption(window->lbState) == msgNorm; }));
 
@@ -78,7 +78,7 @@ TEST_F(SensorChange, AlignmentPageShowsOnlyTheLevelOfTheSensorChosen)
     EXPECT_FALSE(Shown(window->sPanel3));
 
     fake.boxes.shown.clear();
-    window->btEndSettingClick();
+    window->wizard->btEndSettingClick();
     EXPECT_EQ(fake.boxes.Messages(), QStringList{msgSettingsNotChangeable});
     EXPECT_EQ(line.Sensor(17)->mode, 1);
     EXPECT_NE(Caption(window->stARUValue), "52%") << "the level of the sensor shown before";
@@ -163,8 +163,8 @@ TEST_F(SensorChange, WizardListNamesOnlyTheSensorChosen)
     AddSensor(9, 41, [](veltsim::SimSensor& s) { s.firmwareMajor = 3; s.firmwareMinor = 1; });
     FindAutomatically();
     ASSERT_EQ(window->cbStepAddress->count(), 3);
-    window->btSetupWizard3Click();
-    ASSERT_EQ(window->WizardStep, 1);
+    window->wizard->btSetupWizard3Click();
+    ASSERT_EQ(window->wizard->WizardStep, 1);
     ASSERT_EQ(window->StatusBar1->PanelText(1), "Firmware: 2.3");
 
     struct Case {
@@ -181,7 +181,7 @@ TEST_F(SensorChange, WizardListNamesOnlyTheSensorChosen)
         if (c.gone)
             line.RemoveSensor(window->cbStepAddress->itemText(c.index).mid(2).toInt());
         window->cbStepAddress->setCurrentIndex(c.index);
-        window->cbStepAddressChange(c.index);
+        window->wizard->cbStepAddressChange(c.index);
         EXPECT_EQ(window->StatusBar1->PanelText(0), c.model);
         EXPECT_EQ(window->StatusBar1->PanelText(1), c.firmware);
         EXPECT_EQ(window->StatusBar1->PanelText(3), c.number);

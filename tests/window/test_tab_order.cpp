@@ -199,7 +199,7 @@ TEST_F(TabOrder, SearchScreenWorkingViewAndAdjustmentPage)
     ExpectTabRound(window.get(), "working view");
 
     Press(window->btARU);
-    ASSERT_TRUE(WaitFor([&] { return window->AdjustmentPageShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return window->wizard->AdjustmentPageShown(); }));
     EnableToneSwitch();
     ExpectTabRound(window.get(), "adjustment page");
 }
@@ -220,7 +220,7 @@ TEST_F(TabOrder, ListsOfSeveralSensors)
     ExpectTabRound(window.get(), "working view, two sensors");
 
     Press(window->btSetupWizard);
-    ASSERT_EQ(window->WizardStep, 1);
+    ASSERT_EQ(window->wizard->WizardStep, 1);
     ExpectTabRound(window.get(), "wizard step 1, two sensors");
 }
 
@@ -239,7 +239,7 @@ TEST_F(TabOrder, EveryWizardStep)
     Press(window->btSetupWizard3);
     for (int step = 1; step <= 5; ++step) {
         SCOPED_TRACE(step);
-        ASSERT_EQ(window->WizardStep, step);
+        ASSERT_EQ(window->wizard->WizardStep, step);
         if (step == 4)
             EnableToneSwitch();
         ExpectTabRound(window.get(), "wizard step");

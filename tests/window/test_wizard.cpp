@@ -131,8 +131,8 @@ TEST_F(Wizard, FromTheSearchScreenThroughAllStepsThenAgainFromTheNormalView)
     line.ClearHeard();
 
     Click(window->btSetupWizard2);
-    EXPECT_EQ(window->WizardStep, 1);
-    EXPECT_FALSE(window->SetNumberVariant);   // two sensors: choose one
+    EXPECT_EQ(window->wizard->WizardStep, 1);
+    EXPECT_FALSE(window->wizard->SetNumberVariant);   // two sensors: choose one
     EXPECT_EQ(StepCaption(), "Step 1: Detector Selection");
     EXPECT_EQ(Caption(window->lbHint), msgHintSelectSensor);
     EXPECT_TRUE(Shown(window->PanelAddress));
@@ -155,7 +155,7 @@ TEST_F(Wizard, FromTheSearchScreenThroughAllStepsThenAgainFromTheNormalView)
         // The sensor chosen is asked for its identity half a second after the choice.
         line.ClearHeard();
         const auto chosen = std::chrono::steady_clock::now();
-        window->cbStepAddressChange(1);
+        window->wizard->cbStepAddressChange(1);
         const auto identify = HeardAt(line.Heard(), 4, CmdIdentify);
         ASSERT_TRUE(identify);
         EXPECT_GE(MsBetween(chosen, *identify), 500.0);
@@ -184,7 +184,7 @@ TEST_F(Wizard, FromTheSearchScreenThroughAllStepsThenAgainFromTheNormalView)
         SCOPED_TRACE(s.step);
         line.ClearHeard();
         Click(window->btNextStep);
-        EXPECT_EQ(window->WizardStep, s.step);
+        EXPECT_EQ(window->wizard->WizardStep, s.step);
         EXPECT_EQ(StepCaption(), s.caption);
         EXPECT_TRUE(Shown(window->findChild<QWidget*>(s.card)));
         EXPECT_TRUE(window->btBack->isEnabled());
@@ -202,7 +202,7 @@ TEST_F(Wizard, FromTheSearchScreenThroughAllStepsThenAgainFromTheNormalView)
     // The poll result switches no pages on the way, so "Finish" ends the run.
     line.ClearHeard();
     Click(window->btNextStep);
-    EXPECT_EQ(window->WizardStep, 6);
+    EXPECT_EQ(window->wizard->WizardStep, 6);
     EXPECT_TRUE(WritesSinceClear().empty());
     EXPECT_FALSE(Shown(window->PanelStep));
     EXPECT_FALSE(Shown(window->PanelSetup));
@@ -214,8 +214,8 @@ TEST_F(Wizard, FromTheSearchScreenThroughAllStepsThenAgainFromTheNormalView)
 
     // Again from the normal view: a sensor answered at 0, so step 1 sets the number.
     Click(window->btSetupWizard);
-    EXPECT_EQ(window->WizardStep, 1);
-    EXPECT_TRUE(window->SetNumberVariant);
+    EXPECT_EQ(window->wizard->WizardStep, 1);
+    EXPECT_TRUE(window->wizard->SetNumberVariant);
     EXPECT_TRUE(window->WizardRunning);
     EXPECT_EQ(StepCaption(), "Step 1: Setting the Logical Number");
     EXPECT_EQ(Caption(window->lbHint), msgHintSetNumber);
@@ -261,7 +261,7 @@ TEST_F(Wizard, StepOneByStartAndSensors)
             Click(window->btSetupWizard3);
             EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{c.address, 0x19, 0x05}}));
         }
-        EXPECT_EQ(window->SetNumberVariant, c.setNumber);
+        EXPECT_EQ(window->wizard->SetNumberVariant, c.setNumber);
         EXPECT_EQ(Caption(window->lbHint), *c.hint);
         EXPECT_EQ(Shown(window->PanelAddress), c.listShown);
         EXPECT_EQ(Shown(window->PanelNumberChange), c.setNumber);
@@ -275,7 +275,7 @@ TEST_F(Wizard, StepOneByStartAndSensors)
         EXPECT_FALSE(Shown(window->PanelNumberChange));
         EXPECT_TRUE(Shown(window->PanelLetter));
         Click(window->btBack);
-        EXPECT_EQ(window->WizardStep, 1);
+        EXPECT_EQ(window->wizard->WizardStep, 1);
         EXPECT_EQ(Caption(window->lbHint), *c.hint);
         EXPECT_EQ(Shown(window->PanelNumberChange), c.setNumber);
         EXPECT_FALSE(Shown(window->PanelLetter));
@@ -290,7 +290,7 @@ TEST_F(Wizard, AlignmentIsWrittenOnEnteringStepFourOnlyAndLeftForwardOnly)
     Click(window->btSetupWizard3);
     Click(window->btNextStep);
     Click(window->btNextStep);
-    ASSERT_EQ(window->WizardStep, 3);
+    ASSERT_EQ(window->wizard->WizardStep, 3);
 
     const struct {
         const char* action;
@@ -310,7 +310,7 @@ TEST_F(Wizard, AlignmentIsWrittenOnEnteringStepFourOnlyAndLeftForwardOnly)
         SCOPED_TRACE(m.action);
         line.ClearHeard();
         Click(m.next ? window->btNextStep : window->btBack);
-        EXPECT_EQ(window->WizardStep, m.step);
+        EXPECT_EQ(window->wizard->WizardStep, m.step);
         EXPECT_EQ(WritesSinceClear(), m.writes);
         EXPECT_EQ(line.Sensor(1)->mode, m.mode);
         EXPECT_EQ(Shown(window->PanelUst), m.step == 4);
@@ -353,17 +353,17 @@ TEST_F(Wizard, CanBeLeftAtEveryStepAndSaysWhenTheSensorIsLeftAligning)
         // The sensor in normal mode at each start.
         if (sensorRecord->mode != 0) {
             line.Update(1, [](veltsim::SimSensor& s) { s.mode = 0; });
-            window->AlignmentModeByProgram = false;
+            window->wizard->AlignmentModeByProgram = false;
             LetPollsThrough();
         }
         Click(first ? window->btSetupWizard3 : window->btSetupWizard);
         first = false;
-        ASSERT_EQ(window->WizardStep, 1);
+        ASSERT_EQ(window->wizard->WizardStep, 1);
         ASSERT_TRUE(Shown(window->btExit));
         // Enter is Next.
-        while (window->WizardStep < c.step)
+        while (window->wizard->WizardStep < c.step)
             QTest::keyClick(window.get(), Qt::Key_Return);
-        ASSERT_EQ(window->WizardStep, c.step);
+        ASSERT_EQ(window->wizard->WizardStep, c.step);
         if (c.step == 4) {
             ASSERT_EQ(line.Sensor(1)->mode, 1);
         }
@@ -375,7 +375,7 @@ TEST_F(Wizard, CanBeLeftAtEveryStepAndSaysWhenTheSensorIsLeftAligning)
             QTest::keyClick(window.get(), Qt::Key_Escape);
         else
             Click(window->btExit);
-        EXPECT_EQ(window->WizardStep, 0);
+        EXPECT_EQ(window->wizard->WizardStep, 0);
         EXPECT_FALSE(Shown(window->PanelStep));
         EXPECT_TRUE(Shown(window->sPanel3));
         EXPECT_TRUE(Shown(window->sPanel2));
@@ -396,7 +396,7 @@ TEST_F(Wizard, CanBeLeftAtEveryStepAndSaysWhenTheSensorIsLeftAligning)
     fake.boxes.yesAnswer = true;
     line.ClearHeard();
     Click(window->btBack);
-    EXPECT_EQ(window->WizardStep, 3);
+    EXPECT_EQ(window->wizard->WizardStep, 3);
     EXPECT_EQ(fake.boxes.Questions(), QStringList{msgAskNormalModeLeave});
     EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x19, 0x05}}));
     EXPECT_EQ(line.Sensor(1)->mode, 0);
@@ -413,7 +413,7 @@ TEST_F(Wizard, AdjustmentPageTakesEnterAndEscape)
         SCOPED_TRACE(key);
         Click(window->btARU);
         ASSERT_EQ(line.Sensor(1)->mode, 1);
-        ASSERT_TRUE(window->AdjustmentPageShown());
+        ASSERT_TRUE(window->wizard->AdjustmentPageShown());
         line.ClearHeard();
         QTest::keyClick(window.get(), key);
         EXPECT_FALSE(Shown(window->PanelUst));
@@ -443,10 +443,10 @@ TEST_F(Wizard, FromTheNormalViewTheAlignmentPollEndsTheRunWithTheEndButton)
     EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x19, 0x05}}));
     EXPECT_EQ(line.Sensor(1)->mode, 0);
     EXPECT_EQ(sensorRecord->mode, 0);
-    EXPECT_EQ(window->WizardStep, 0);
+    EXPECT_EQ(window->wizard->WizardStep, 0);
     EXPECT_FALSE(Shown(window->PanelStep));
     EXPECT_TRUE(Shown(window->sPanel3));
-    EXPECT_FALSE(window->AlignmentModeByProgram);
+    EXPECT_FALSE(window->wizard->AlignmentModeByProgram);
 }
 
 TEST_F(Wizard, AdjustmentPageEndsInNormalMode)
@@ -462,7 +462,7 @@ TEST_F(Wizard, AdjustmentPageEndsInNormalMode)
     Click(window->btEndSetting);
     EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x19, 0x05}}));
     EXPECT_EQ(line.Sensor(1)->mode, 0);
-    EXPECT_EQ(window->WizardStep, 0);
+    EXPECT_EQ(window->wizard->WizardStep, 0);
     EXPECT_FALSE(Shown(window->PanelUst));
     EXPECT_FALSE(Shown(window->btEndSetting));
     EXPECT_TRUE(Shown(window->sPanel3));
@@ -505,7 +505,7 @@ TEST_F(Wizard, AdjustmentButtonWritesAlignmentModeTwiceAtMostAndKeepsOnlyAnEcho)
         EXPECT_EQ(window->StatusBar1->PanelText(4) == msgWriteNotConfirmed, c.notConfirmedNote);
         EXPECT_EQ(sensorRecord->mode.load(), c.mode);
         EXPECT_TRUE(Shown(window->PanelUst));
-        EXPECT_EQ(window->WizardStep, 4);
+        EXPECT_EQ(window->wizard->WizardStep, 4);
     }
 }
 
@@ -527,7 +527,7 @@ TEST_F(Wizard, AdjustmentButtonSendsATransmitterNothing)
     EXPECT_EQ(fake.boxes.Messages(), QStringList{msgSettingsNotChangeable});
     EXPECT_TRUE(WritesSinceClear().empty());
     EXPECT_FALSE(Shown(window->PanelUst));
-    EXPECT_EQ(window->WizardStep, 0);
+    EXPECT_EQ(window->wizard->WizardStep, 0);
 }
 
 TEST_F(Wizard, ClosingOnTheAlignmentPageAsksOnce)
@@ -586,7 +586,7 @@ TEST_F(Wizard, StartFromTheManualSearchScreenShowsTheStateBarAndTheStatusBandAsP
     AddReceiver(1);
     FindManually(1);
     Click(window->btSetupWizard3);
-    ASSERT_EQ(window->WizardStep, 1);
+    ASSERT_EQ(window->wizard->WizardStep, 1);
     // What the user sees at the middle of a bar belongs to that bar.
     const auto seenIn = [&](QWidget* bar, QWidget* shape) {
         QWidget* top = window->childAt(shape->mapTo(window.get(), shape->rect().center()));
@@ -603,7 +603,7 @@ TEST_F(Wizard, StartFromTheManualSearchScreenShowsTheStateBarAndTheStatusBandAsP
     ASSERT_EQ(BandOfLevel(weak), LevelBand::BelowMin);
     for (int i = 0; i < 3; ++i)
         Click(window->btNextStep);
-    ASSERT_EQ(window->WizardStep, 4);
+    ASSERT_EQ(window->wizard->WizardStep, 4);
     line.Update(1, [&](veltsim::SimSensor& s) {
         s.alarm = true;
         s.receivedLevel = weak;
@@ -668,7 +668,7 @@ TEST_F(Wizard, LanguageChangesOnTheWay)
     FindManually(1);
     Click(window->btSetupWizard3);
     Click(window->btNextStep);
-    ASSERT_EQ(window->WizardStep, 2);
+    ASSERT_EQ(window->wizard->WizardStep, 2);
 
     window->SelectLanguage(2, FlagOfLanguage(2));
     EXPECT_EQ(StepCaption(), msgStepPrefix + "2: " + msgStepLetter);
@@ -682,7 +682,7 @@ TEST_F(Wizard, LanguageChangesOnTheWay)
     Click(window->btNextStep);
     Click(window->btNextStep);
     Click(window->btNextStep);
-    ASSERT_EQ(window->WizardStep, 5);
+    ASSERT_EQ(window->wizard->WizardStep, 5);
     window->SelectLanguage(3, FlagOfLanguage(3));
     EXPECT_EQ(StepCaption(), msgStepPrefix + "5: " + msgStepSensitivity);
     EXPECT_TRUE(StepCaption().startsWith("Pas 5: "));
@@ -703,7 +703,7 @@ TEST_F(Wizard, LanguageChangesOnTheWay)
         if (m.language != languageNumber)
             window->SelectLanguage(m.language, FlagOfLanguage(m.language));
         Click(m.next ? window->btNextStep : window->btBack);
-        ASSERT_EQ(window->WizardStep, m.step);
+        ASSERT_EQ(window->wizard->WizardStep, m.step);
         QFont atTableSize = window->lbStep->font();
         atTableSize.setPixelSize(m.points * 4 / 3);
         const bool fits = QFontMetrics(atTableSize).boundingRect(StepCaption()).width() <= room - 4;
@@ -722,7 +722,7 @@ TEST_F(Wizard, LanguageChangesOnTheWay)
     EXPECT_EQ(window->btNextStep->text(), "Finish");
 
     Click(window->btNextStep);
-    EXPECT_EQ(window->WizardStep, 6);
+    EXPECT_EQ(window->wizard->WizardStep, 6);
     EXPECT_FALSE(Shown(window->PanelStep));
     EXPECT_TRUE(Shown(window->sPanel3));
 }
@@ -740,7 +740,7 @@ TEST_F(Wizard, SilentSensorGivesOneMessageAndTheStepOpens)
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
     EXPECT_EQ(fake.boxes.Messages(), QStringList{msgConnectionFailed});
     EXPECT_EQ(WritesSinceClear(), (std::vector<Write>{{1, 0x59, 0x05}, {1, 0x59, 0x05}})) << "tried twice";
-    EXPECT_EQ(window->WizardStep, 4);
+    EXPECT_EQ(window->wizard->WizardStep, 4);
     EXPECT_TRUE(Shown(window->PanelUst));
     EXPECT_EQ(StepCaption(), "Step 4: Adjustment of the sensor.");
     EXPECT_EQ(sensorRecord->mode, 0) << "nothing confirmed";
@@ -757,7 +757,7 @@ TEST_F(Wizard, ModelWithoutLetterByteIsToldAtTheAlignmentStepBothWays)
     line.ClearHeard();
     for (int i = 0; i < 4; ++i)
         Click(window->btNextStep);
-    EXPECT_EQ(window->WizardStep, 5);
+    EXPECT_EQ(window->wizard->WizardStep, 5);
     EXPECT_EQ(fake.boxes.Messages(), QStringList({msgSettingsNotChangeable, msgSettingsNotChangeable}))
         << "into alignment (3 to 4) and out of it (4 to 5)";
     EXPECT_TRUE(WritesSinceClear().empty());
@@ -913,7 +913,7 @@ TEST_F(Wizard, SensorListSelectsByAddressWhenTheListsDiffer)
         SCOPED_TRACE(c.address);
         line.ClearHeard();
         window->cbStepAddress->setCurrentIndex(c.index);
-        window->cbStepAddressChange(c.index);
+        window->wizard->cbStepAddressChange(c.index);
         EXPECT_EQ(sensorRecord->address, c.address);
         EXPECT_EQ(window->cbAddress->currentText(), "  " + QString::number(c.address));
         EXPECT_EQ(Caption(window->stAddr), QString::number(c.address));

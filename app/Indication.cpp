@@ -17,10 +17,7 @@
 #include "platform/Glyph.h"
 #include "platform/Sound.h"
 #include "ui/Texts.h"
-
-namespace {
-
-} // namespace
+#include "wizard/WizardPart.h"
 
 void TfrmMain::ShowPollResult(const PollSnapshot& poll)
 {
@@ -68,16 +65,8 @@ void TfrmMain::ShowPollResult(const PollSnapshot& poll)
     const bool freshView = NewSensorViewPending && MainViewEntered;
     if (MainViewEntered)
         AlignmentPageLeftEarly = NewSensorViewPending = false;
-    if ((mode != r.previousMode || freshView) && MainViewEntered) {
-        HideAll({PanelSetup, PanelStep, sPanel17});
-        ShowAll({sPanel1, sPanel3, sPanel4, sPanel5, sPanel2});
-        HideAll({btStopSearch, btSetupWizard2, btNext2, btEndSetting, PanelUst});
-    }
-    if (!NormalViewShown && MainViewEntered) {
-        HideAll({PanelSetup, PanelStep});
-        ShowAll({sPanel1, sPanel3, sPanel4, sPanel5, sPanel2});
-        NormalViewShown = true;
-    }
+    if ((mode != r.previousMode || freshView || !NormalViewShown) && MainViewEntered)
+        ShowScreen(Screen::Working);
     if (!SpeedShown) {
         const QString text = SpeedRangeText(r.speed);
         if (!text.isEmpty())
@@ -117,15 +106,9 @@ void TfrmMain::ShowLevelFigure()
 
 void TfrmMain::ShowAlignmentPage()
 {
-    ShowAll({sPanel1, sPanel4});
-    HideAll({sPanel3, sPanel2, sPanel5});
+    ShowScreen(Screen::Alignment);
     shStatus->SetBrushColor(clGreenNorm);
-    ShowAll({PanelStep, PanelSetup});
-    SetPointSize(lbStep, 18);
-    SetPointSize(lbHint, 12);
-    PanelUst->show();
-    PanelUst->raise();
-    ShowAdjustmentTexts();
+    wizard->ShowAlignmentPageTexts();
 }
 
 void TfrmMain::ShowAlignmentView()
@@ -137,17 +120,14 @@ void TfrmMain::ShowAlignmentView()
     if (MainViewEntered)
         AlignmentPageLeftEarly = NewSensorViewPending = false;
     if ((r.mode != r.previousMode || freshView) && MainViewEntered) {
-        HideAll({sPanel17, btStopSearch, btSetupWizard2, btNext2});
         ShowAlignmentPage();
         shState->SetBrushColor(clGreenNorm);
-        HideAll({btBack, btNextStep});
-        btEndSetting->show();
+        wizard->ShowPageButton(true);
     }
     if (!AlignmentViewShown && MainViewEntered) {
         ShowAlignmentPage();
         if (!WizardRunning) {
-            HideAll({btBack, btNextStep, btExit});
-            btEndSetting->show();
+            wizard->ShowPageButton(false);
         }
         AlignmentViewShown = true;
     }
@@ -286,15 +266,27 @@ void TfrmMain::btARUClick()
         // the page: it is shown before the page, and none reads meanwhile.
         PollPause pause(pollWorker.get());
         ShowAlignmentPage();
-        HideAll({btBack, btNextStep, btExit});
-        btEndSetting->show();
+        wizard->ShowPageButton(false);
         AlignmentViewShown = true;
 
-        AlignmentModeByProgram = true;
+        wizard->AlignmentModeByProgram = true;
         // Alignment mode, the rest as the record holds it; confirmed by the
         // echo of both bytes, two attempts.
         outcome = WhileBusy([&] { return WriteMode(r, 1); });
     }
     ReportWrite(outcome);
-    WizardStep = 4;
+    wizard->WizardStep = 4;
+}
+
+void TfrmMain::RefreshSensorPanels()
+{
+    if (!sensorRecord || !sensorFound)
+        return;
+    const VELTDORSA1& r = *sensorRecord;
+    if (IsKnownTypeCode(r.typeCode))
+        StatusBar1->SetPanelText(0, QString::fromStdString(ModelName(r.typeCode)));
+    StatusBar1->SetPanelText(3, msgLogicNumberPrefix + QString::number(r.address));
+    StatusBar1->SetPanelText(5, msgBrand);
+    StatusBar1->SetPanelText(1, msgFirmwarePrefix + QString::number(r.firmwareMajor) + "." +
+                                    QString::number(r.firmwareMinor));
 }
