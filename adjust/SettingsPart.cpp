@@ -11,6 +11,7 @@
 #include "adjust/SettingsWrite.h"
 #include "adjust/Speedform.h"
 #include "app/FormPort.h"
+#include "monitor/Testthread.h"
 #include "link/Dev.h"
 #include "monitor/Levels.h"
 #include "platform/BusyCursor.h"
@@ -125,7 +126,12 @@ bool SettingsChangesPart::WriteNewAddress(int n)
 void SettingsChangesPart::ChangeAddressFromCard(CardView view)
 {
     const std::optional<int> chosen = RunAddressDialog();
-    if (!chosen || !WriteNewAddress(*chosen))
+    if (!chosen)
+        return;
+    // From the write until the worker asks the new address, no poll goes out:
+    // one that read the old address before would go where no sensor is now.
+    const auto hold = form_.HoldPolls();
+    if (!WriteNewAddress(*chosen))
         return;
     const int n = *chosen;
     if (n == 0) {

@@ -2,6 +2,7 @@
 // show, and serves the narrow interface they get (the record of the sensor
 // shown, a pause of the poll worker between two polls, the report of a write).
 #include <QThread>
+#include <optional>
 
 #include "adjust/SettingsPart.h"
 #include "adjust/SettingsWrite.h"
@@ -92,6 +93,11 @@ std::array<bool, 32> TfrmMain::OccupiedAddresses()
     return taken;
 }
 
+std::unique_ptr<PollPause> TfrmMain::HoldPolls()
+{
+    return std::make_unique<PollPause>(pollWorker.get());
+}
+
 void TfrmMain::SetShownAddress(int address)
 {
     sensorRecord->address = static_cast<uint16_t>(address);
@@ -180,9 +186,11 @@ void TfrmMain::ReturnLineToWorkingSpeedPaused()
 {
     BusyCursor busy;
     LineReturnHooks hooks;
-    // The worker stops between two polls, never inside an exchange.
-    hooks.pause = [this] { pollWorker->Pause(); };
-    hooks.resume = [this] { pollWorker->Resume(); };
+    // The worker stops between two polls, never inside an exchange; one held
+    // already by the caller stays held after the return.
+    std::optional<PollPause> pause;
+    hooks.pause = [&] { pause.emplace(pollWorker.get()); };
+    hooks.resume = [&] { pause.reset(); };
     // Short waits hold the window thread, as the other handlers' do.
     hooks.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
     ReturnLineToWorkingSpeed(comPort, portSettings, *sensorRecord, hooks);

@@ -10,11 +10,13 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "app/ViewState.h"   // Screen
 
 class QWidget;
 class VELTDORSA1;
+class PollPause;   // monitor/Testthread.h
 enum class WriteOutcome;   // adjust/SettingsWrite.h
 
 // The form's news for its features, as signals.
@@ -55,6 +57,11 @@ public:
     virtual void ReturnLineToWorkingSpeedPaused() = 0;
     // The sensor shown now has this address (the poll worker follows).
     virtual void SetShownAddress(int address) = 0;
+    // Holds the poll worker between two polls until the returned hold is
+    // dropped (nothing when no worker runs). A change that moves the sensor
+    // shown holds it from its write until the worker has the new address,
+    // so that no poll goes to where the sensor no longer is.
+    [[nodiscard]] virtual std::unique_ptr<PollPause> HoldPolls() = 0;
     // Reads the sensor chosen in the list again and shows it.
     virtual void SelectSensor() = 0;
     // The normal view's speed figure, or its letter figure, follows the next poll.

@@ -174,6 +174,7 @@ public:
     void ReturnLineToWorkingSpeedPaused() override;
     void FiguresFollowNextPoll(bool speed, bool letter) override;
     void SetShownAddress(int address) override;
+    std::unique_ptr<PollPause> HoldPolls() override;
     void ShowInStatusBar(int panel, const QString& text) override;
 
     // ---- frame log and signal history windows (app/Viewers.cpp) ----

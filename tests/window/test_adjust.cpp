@@ -626,6 +626,51 @@ TEST_F(Adjust, AddressFiveToZeroReturnsTheLineToWorkingSpeedWithTheWorkerPaused)
     EXPECT_EQ(line.Sensor(0)->typeCode, 42);
 }
 
+// A poll that read the old address while the address was written would go
+// out after the write, to where no sensor is any more. The sensor answers
+// late here, so the write lasts longer than the worker's pause between polls.
+TEST_F(Adjust, NoPollGoesToTheOldAddressOnceTheAddressIsWritten)
+{
+    AddSensor(5, 42);
+    OpenSensor(5);
+    line.Update(5, [](SimSensor& s) {
+        s.fault = veltsim::Fault::Late;
+        s.faultArg = 150;
+    });
+    // 5 to 7, then 7 to 0 (with the line's return to working speed).
+    const struct {
+        int from, to;
+    } cases[] = {{5, 7}, {7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        AnswerNextDialog([&](QDialog* d) {
+            auto* dialog = static_cast<TfrmNewAddr*>(d);
+            dialog->rb[static_cast<size_t>(c.to)]->click();
+            dialog->btOK->click();
+        });
+        window->btChangeAddr->click();
+        ASSERT_EQ(sensorRecord->address, c.to);
+
+        // Every poll heard after the address write asks the new address.
+        const auto writeAt = [&] {
+            const auto heard = line.Heard();
+            for (size_t i = heard.size(); i-- > 0;)
+                if (!IsPoll(heard[i]) && heard[i].bytes[0] == c.from)
+                    return i;
+            return heard.size();
+        };
+        ASSERT_LT(writeAt(), line.Heard().size());
+        ASSERT_TRUE(WaitFor([&] { return line.Heard().size() >= writeAt() + 4; }));
+        const auto heard = line.Heard();
+        for (size_t i = writeAt() + 1; i < heard.size(); ++i) {
+            if (IsPoll(heard[i])) {
+                EXPECT_EQ(heard[i].bytes[0], c.to) << "frame " << i;
+            }
+        }
+        EXPECT_EQ(window->pollWorker->PollFailureCount, 0);
+    }
+}
+
 TEST_F(Adjust, AddressDialogWithoutAChoiceOrRefusedChangesNothing)
 {
     AddSensor(5, 42);
