@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "app/State.h"
 #include "link/Dev.h"
 #include "sim/SimLine.h"
 
@@ -75,10 +76,14 @@ protected:
         ASSERT_TRUE(line.Start(&error)) << error;
         const std::string ports = "COM3=" + line.DevicePath();
         setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
+        // A wait for a reply that the line is not going to send ends at
+        // once; replies on their way (late, slow) keep real time.
+        comPort.SetQuietProbe([this] { return line.Quiet(); });
     }
     void TearDown() override
     {
         WindowFixture::TearDown();   // the window and its worker go first
+        comPort.SetQuietProbe({});
         unsetenv("VELTCONFIG_PORTS");
     }
 
