@@ -202,12 +202,14 @@ void SimLine::ReadLoop(int master, int wake) {
     if (fds[0].revents & POLLIN) {
       uint8_t chunk[512];
       ssize_t n = 0;
+      int err = 0;
       {
         std::lock_guard quiet(quietMu_);
         n = ::read(master, chunk, sizeof chunk);
+        err = errno;
         if (n > 0) unsettled_ = true;
       }
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n < 0 && (err == EAGAIN || err == EINTR)) continue;
       if (n <= 0) return;  // the line is gone
       lastByte = Clock::now();
       buffer.insert(buffer.end(), chunk, chunk + n);
