@@ -51,6 +51,20 @@ int WaitReady(int fd, short events, Clock::duration left, short& revents)
     return r;
 }
 
+// How long a read with a quiet probe waits before it asks the probe again.
+constexpr auto kQuietSlice = std::chrono::milliseconds(2);
+
+// True when the far end says it is quiet and, asked after it, fd has still
+// nothing waiting: no byte can come before the next write, and a wait for
+// one may end as a time-out now.
+bool FarEndQuiet(int fd, const VELTWin32BasePort::QuietProbe& probe)
+{
+    if (!probe || !probe())
+        return false;
+    short revents = 0;
+    return WaitReady(fd, POLLIN, Clock::duration::zero(), revents) == 0;
+}
+
 } // namespace
 
 uint32_t TickCount()
@@ -320,6 +334,7 @@ int32_t VELTComPort::Read(uint8_t* buffer, int32_t& length)
         lastTransfer_ = TickCount();
         return -1;
     }
+    const QuietProbe probe = QuietProbeInForce();
     const auto start = Clock::now();
     const auto interval = std::chrono::milliseconds(timeout_);
     const auto totalDeadline = start + std::chrono::milliseconds(timeout_ + length);
@@ -335,14 +350,18 @@ int32_t VELTComPort::Read(uint8_t* buffer, int32_t& length)
         if (now >= deadline)
             break;
         short revents = 0;
-        const int r = WaitReady(fd, POLLIN, deadline - now, revents);
+        const int r = WaitReady(fd, POLLIN, probe ? std::min<Clock::duration>(deadline - now, kQuietSlice)
+                                                  : deadline - now, revents);
         if (r < 0) {
             if (errno != EINTR)
                 failed = true;
             continue;
         }
-        if (r == 0)
-            continue;   // the loop sees the deadline
+        if (r == 0) {
+            if (probe && FarEndQuiet(fd, probe))
+                break;   // nothing can come before the deadline: it is reached now
+            continue;    // the loop sees the deadline
+        }
         if (revents & POLLIN) {
             const ssize_t n = ::read(fd, buffer + got, static_cast<size_t>(length - got));
             if (n > 0) {
@@ -374,13 +393,17 @@ bool VELTComPort::InputWithin(int32_t ms)
     const int fd = fd_;
     if (fd < 0)
         return false;
+    const QuietProbe probe = QuietProbeInForce();
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
     for (;;) {
+        const auto left = deadline - Clock::now();
         short revents = 0;
-        const int r = WaitReady(fd, POLLIN, deadline - Clock::now(), revents);
+        const int r = WaitReady(fd, POLLIN, probe ? std::min<Clock::duration>(left, kQuietSlice) : left, revents);
         if (r > 0)
             return (revents & POLLIN) != 0;
-        if (r == 0 || errno != EINTR)
+        if (r < 0 && errno != EINTR)
+            return false;
+        if (r == 0 && (!probe || left <= Clock::duration::zero() || FarEndQuiet(fd, probe)))
             return false;
     }
 }

@@ -33,6 +33,17 @@
 //   thread under the exchange lock. By default the hook sleeps for the time
 //   asked; tests and the fuzz targets may put in one that returns at once.
 //   SetWaitHook may be called from any thread and takes the exchange lock.
+// * A test that runs the far end of the line itself (a simulated line in the
+//   same process) may put in a quiet probe: a function that answers, from any
+//   thread, whether nothing is on its way to this port and nothing will come
+//   unless this port writes again. With a probe, Read and InputWithin wait in
+//   short slices, and when no byte is waiting and the probe says quiet they
+//   end there as if their time had run out, with the same result and bytes.
+//   While anything is on its way (a late or slow reply) they keep real time.
+//   Without a probe they wait exactly as described below. SetQuietProbe may
+//   be called from any thread and takes the exchange lock. The probe is
+//   called on the reading thread, usually under the exchange lock: it must
+//   answer at once and never wait for another thread's exchange.
 //
 // * A port name may also be a network address (rfc2217://HOST:PORT or
 //   tcp://HOST:PORT, link/NetLine.h): Open then connects to the serial device
@@ -124,6 +135,14 @@ public:
         else
             std::this_thread::sleep_for(duration);
     }
+    // Puts in (or with an empty function removes) the quiet probe of the
+    // contract.
+    using QuietProbe = std::function<bool()>;
+    void SetQuietProbe(QuietProbe probe) {
+        std::lock_guard lock(exchangeLock_);
+        std::lock_guard probeLock(probeMu_);
+        quietProbe_ = std::move(probe);
+    }
     // Set while a probe failed without waiting for a late reply: that reply
     // may still be on the way and come in during a later exchange. DueTick
     // is when its reply should have begun at the latest, DueAddress whom it
@@ -161,6 +180,13 @@ public:
 protected:
     std::atomic<FrameObserver*> observer_{nullptr};
     WaitHook waitHook_;
+    // The quiet probe; copied under probeMu_ by every Read and InputWithin.
+    QuietProbe QuietProbeInForce() const {
+        std::lock_guard lock(probeMu_);
+        return quietProbe_;
+    }
+    mutable std::mutex probeMu_;
+    QuietProbe quietProbe_;
     std::atomic<int> fd_{-1};
     std::string deviceName_;
     int32_t portNumber_ = 0;

@@ -130,6 +130,10 @@ bool SimLine::Start(std::string* error, const std::string& linkPath) {
   path_ = name;
   link_ = linkPath;
   lastLink_ = linkPath;
+  {
+    std::lock_guard quiet(quietMu_);
+    unsettled_ = false;  // what a reader before left is gone with its line
+  }
   reader_ = std::thread(&SimLine::ReadLoop, this, master, wake);
   return true;
 }
@@ -155,6 +159,17 @@ void SimLine::Stop() {
 
 // For the line, pulling the adapter and stopping are the same; the sensors stay as they are.
 void SimLine::Unplug() { Stop(); }
+
+bool SimLine::Quiet() const {
+  std::lock_guard lock(lineMu_);
+  if (master_ < 0) return false;
+  std::lock_guard quiet(quietMu_);
+  if (unsettled_) return false;
+  // A zero-time poll also takes in what the program's last write has left
+  // in the terminal's buffers.
+  pollfd p{master_, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 0;
+}
 
 bool SimLine::Running() const {
   std::lock_guard lock(lineMu_);
@@ -186,8 +201,15 @@ void SimLine::ReadLoop(int master, int wake) {
 
     if (fds[0].revents & POLLIN) {
       uint8_t chunk[512];
-      const ssize_t n = ::read(master, chunk, sizeof chunk);
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      ssize_t n = 0;
+      int err = 0;
+      {
+        std::lock_guard quiet(quietMu_);
+        n = ::read(master, chunk, sizeof chunk);
+        err = errno;
+        if (n > 0) unsettled_ = true;
+      }
+      if (n < 0 && (err == EAGAIN || err == EINTR)) continue;
       if (n <= 0) return;  // the line is gone
       lastByte = Clock::now();
       buffer.insert(buffer.end(), chunk, chunk + n);
@@ -203,11 +225,15 @@ void SimLine::ReadLoop(int master, int wake) {
         buffer.erase(buffer.begin(), buffer.begin() + length);
         if (!HandleFrame(frame, lastByte, master, wake)) return;
       }
+      std::lock_guard quiet(quietMu_);
+      unsettled_ = !buffer.empty();
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       return;
     } else if (!buffer.empty() && Clock::now() - lastByte >= kSilenceGap) {
       discarded_ += buffer.size();
       buffer.clear();
+      std::lock_guard quiet(quietMu_);
+      unsettled_ = false;
     }
   }
 }

@@ -102,6 +102,13 @@ class SimLine {
   uint64_t RepliesSent() const;    // transmissions put on the line (a collision counts once)
   uint64_t BytesDiscarded() const; // bytes dropped because they did not form a frame
 
+  // True when nothing is on its way to the program and nothing will be until it
+  // writes again: every byte it wrote has been read and handled, no frame is
+  // half heard, and no reply is due or under way (a Late, ByteWise or Noise
+  // reply keeps the line busy until its last byte is written). False while the
+  // line is down. Any thread; decided under the reader thread's lock.
+  bool Quiet() const;
+
   // Pulls the adapter: closes the pseudo-terminal and removes the symlink. The
   // program's open slave descriptor sees a hang-up. Start() plugs a new line in.
   void Unplug();
@@ -125,6 +132,11 @@ class SimLine {
   const std::chrono::steady_clock::time_point epoch_;
   std::atomic<uint64_t> replies_{0};
   std::atomic<uint64_t> discarded_{0};
+
+  // Held by the reader thread while it takes bytes off the line and while it
+  // marks them handled, so that Quiet() never falls between the two.
+  mutable std::mutex quietMu_;
+  bool unsettled_ = false;  // bytes read and not yet handled (or a partial frame kept)
 
   mutable std::mutex lineMu_;  // plugging and unplugging the line
   int master_ = -1, slaveHold_ = -1, wake_ = -1;

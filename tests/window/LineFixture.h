@@ -11,9 +11,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WindowFixture.h"
+#include "app/State.h"
 #include "link/Dev.h"
 #include "sim/SimLine.h"
 
@@ -80,10 +82,19 @@ protected:
         ASSERT_TRUE(line.Start(&error)) << error;
         const std::string ports = "COM3=" + line.DevicePath();
         setenv("VELTCONFIG_PORTS", ports.c_str(), 1);
+        // On the window thread (searches, writes, the selection), a wait for
+        // a reply that the line is not going to send ends at once; replies on
+        // their way (late, slow) keep real time. The poll worker's waits keep
+        // real time too: the pace of its failed polls is what the failure
+        // count, the failure limit and the tests that watch them go by.
+        const auto windowThread = std::this_thread::get_id();
+        comPort.SetQuietProbe(
+            [this, windowThread] { return std::this_thread::get_id() == windowThread && line.Quiet(); });
     }
     void TearDown() override
     {
         WindowFixture::TearDown();   // the window and its worker go first
+        comPort.SetQuietProbe({});
         unsetenv("VELTCONFIG_PORTS");
     }
 
