@@ -79,12 +79,21 @@ protected:
             line.AddSensor(s);
             members.push_back({static_cast<uint8_t>(s.address), 0});
         }
-        OpenChannel(4, 300);   // the working time-out: a busy machine delays no answer into a failure
+        // A long time-out gives a busy machine room: after a silent sensor,
+        // the next reply is taken only if it begins within an eighth of it.
+        // How long a silent sensor takes is not what these tests are about:
+        // its wait ends as soon as the line is surely quiet.
+        OpenChannel(4, 1000);
+        port.SetQuietProbe([this] { return line.Quiet(); });
         worker = std::make_unique<TReqInfoThread>(port, view, &context);
         worker->SetTarget(static_cast<uint16_t>(shown), 42, false);
         view.worker = worker.get();
     }
-    void TearDown() override { worker.reset(); }
+    void TearDown() override
+    {
+        worker.reset();
+        port.SetQuietProbe({});
+    }
 
     std::vector<LineMember> members;
     CountingView view;
