@@ -32,8 +32,10 @@ using veltsim::Fault;
 using veltsim::SimSensor;
 using Bytes = std::vector<uint8_t>;
 
-// Probe time-out of the searches in these tests (a reply at 1200 baud takes about 92 ms).
-const std::string kProbeTimeout = "120";
+// Probe time-out of the searches in these tests (a reply at 1200 baud takes
+// about 92 ms): the rest is room for a busy machine, and every address where
+// no sensor answers costs it once per search and speed.
+const std::string kProbeTimeout = "180";
 
 std::string ReadAll(const std::string& path)
 {

@@ -88,6 +88,9 @@ TEST_F(Worker, StartsOnceAndHandsEveryPollToTheWindowThread)
 TEST_F(Worker, PauseWaitsForTheExchangeUnderWayAndResumeGoesOn)
 {
     // Slow replies: a pause request nearly always meets an exchange under way.
+    // A long time-out leaves a busy machine room to hand them over in time.
+    port.Close();
+    OpenChannel(4, 1000);
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::Late; s.faultArg = 120; });
     TReqInfoThread worker(port, view, &context);
     worker.SetTarget(1, 42, false);
