@@ -1,5 +1,7 @@
 // The window's look: a calm brushed-aluminium skin, chosen per widget by a
-// "skin section" (a string property the one style sheet selects on).
+// "skin section" (a string property the skin's style draws by). The skin is
+// drawn in code over Qt's Fusion style: no style sheet is parsed or matched,
+// which keeps the window's start quick.
 //
 // Sections:
 //   FORM           window background
@@ -20,6 +22,7 @@
 
 class QAbstractButton;
 class QApplication;
+class QStyle;
 class QWidget;
 
 // Name of the dynamic property that holds a widget's section.
@@ -30,10 +33,11 @@ inline constexpr char kSkinSectionProperty[] = "skinSection";
 void SetSkinSection(QWidget* widget, const QString& section);
 QString SkinSection(const QWidget* widget);
 
-// The one style sheet of the skin.
-QString SkinStyleSheet();
+// A new instance of the skin's style (Fusion with the sections drawn on top);
+// the caller owns it.
+QStyle* NewSkinStyle();
 
-// Fusion style plus the skin's style sheet, for the whole application.
+// The skin's style for the whole application.
 void ApplySkin(QApplication& app);
 
 // Gives a push button the hover look: entering it switches its section to
