@@ -225,6 +225,25 @@ void ApplySectionPalette(QWidget* w, Section section)
     w->setPalette(p);
 }
 
+// See SettleSkinFont.
+void SettleFont(QWidget* w)
+{
+    QWidget* parent = w->parentWidget();
+    if (parent && !w->isWindow() && !w->testAttribute(Qt::WA_SetFont) && !parent->testAttribute(Qt::WA_SetFont))
+        w->setFont(QApplication::font(w));
+}
+
+// The text colours of the application's palette, set on the widget.
+void SetApplicationTextColours(QWidget* w)
+{
+    const QPalette application = QApplication::palette(w);
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setBrush(group, role, application.brush(group, role));
+    w->setPalette(p);
+}
+
 // The drawn look of the skin over Qt's Fusion style: every widget with a
 // skin section gets its section's colours, borders and spacing; every other
 // widget is drawn by Fusion, with the colours its skinned parent passes on.
@@ -235,6 +254,15 @@ public:
     void polish(QWidget* w) override
     {
         QProxyStyle::polish(w);
+        // A control takes its parent's font and text colours only where the
+        // parent was given its own (as a window's font); below a control that
+        // merely passes on what it inherited, what a control does not set
+        // itself comes from the application.
+        SettleFont(w);
+        if (QWidget* parent = w->parentWidget(); parent && !w->isWindow()) {
+            if (!w->testAttribute(Qt::WA_SetPalette) && !parent->testAttribute(Qt::WA_SetPalette))
+                SetApplicationTextColours(w);
+        }
         const Section section = FittingSection(w);
         if (auto* edit = qobject_cast<QLineEdit*>(w);
             edit && section == Section::None && FittingSection(w->parentWidget()) == Section::ComboBox) {
@@ -285,7 +313,7 @@ public:
         default: break;
         }
         if (auto* frame = qobject_cast<QFrame*>(w); frame && (section == Section::Panel || section == Section::PanelLow))
-            frame->setContentsMargins(0, 0, 0, 0);
+            frame->setContentsMargins(1, 1, 1, 1);   // inside the border
         if (auto* combo = qobject_cast<QComboBox*>(w); combo && section == Section::ComboBox) {
             QAbstractItemView* view = combo->view();
             QPalette p = view->palette();
@@ -317,6 +345,8 @@ public:
             }
             break;
         case PE_PanelLineEdit:
+            if (section == Section::None && w && FittingSection(w->parentWidget()) == Section::ComboBox)
+                return;   // the text field of an editable list: the list's gradient shows through
             if (section == Section::Edit) {
                 const bool enabled = option->state & State_Enabled;
                 const QColor border = !enabled ? kBorder : (option->state & State_HasFocus) ? kAccent : kBorder;
@@ -492,7 +522,13 @@ public:
             case SC_ComboBoxFrame: return option->rect;
             case SC_ComboBoxListBoxPopup: return option->rect;
             case SC_ComboBoxArrow: return QRect(inside.right() - 15, inside.top(), 16, inside.height());
-            case SC_ComboBoxEditField: return QRect(padded.left(), padded.top(), padded.width() - 16, padded.height());
+            case SC_ComboBoxEditField: {
+                // The caption keeps the left padding; an editable list's text
+                // field starts right inside the border and sets its own margin.
+                const QRect field(padded.left(), padded.top(), padded.width() - 16, padded.height());
+                auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+                return combo && combo->editable ? field.adjusted(inside.left() + 1 - field.left(), 0, 0, 0) : field;
+            }
             default: break;
             }
         }
@@ -510,6 +546,8 @@ public:
         case PM_DefaultFrameWidth:
             if (section == Section::Panel || section == Section::PanelLow || section == Section::Edit)
                 return 1;
+            if (section == Section::SpeedButton)
+                return 3;   // the border and the padding around the icon and text
             break;
         case PM_ButtonShiftHorizontal:
         case PM_ButtonShiftVertical:
@@ -676,6 +714,20 @@ void SetSkinSection(QWidget* widget, const QString& section)
 QString SkinSection(const QWidget* widget)
 {
     return widget ? widget->property(kSkinSectionProperty).toString() : QString();
+}
+
+void SettleSkinFont(QWidget* widget)
+{
+    if (widget && dynamic_cast<SkinStyle*>(QApplication::style()))
+        SettleFont(widget);
+}
+
+void HoldApplicationFont(QWidget* container)
+{
+    if (!container)
+        return;
+    container->setFont(QApplication::font(container));
+    SetApplicationTextColours(container);
 }
 
 QStyle* NewSkinStyle()

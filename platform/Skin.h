@@ -40,6 +40,20 @@ QStyle* NewSkinStyle();
 // The skin's style for the whole application.
 void ApplySkin(QApplication& app);
 
+// A control takes its parent's font only where the parent was given a font
+// of its own (a window's design font); else what it does not set itself
+// comes from the application's font. The skin's style settles this when it
+// polishes a control; this settles it earlier, for a control whose polish is
+// put off until it is first shown, so that its size, asked before that,
+// comes out the same. Nothing happens unless the skin's style is in use.
+void SettleSkinFont(QWidget* widget);
+
+// For a container (a panel) made before what it holds: gives it the
+// application's font and text colours, which is what the rule above gives
+// the controls it will hold, so that they start with them and need no change
+// when they are polished.
+void HoldApplicationFont(QWidget* container);
+
 // Gives a push button the hover look: entering it switches its section to
 // UPDOWNBTN, leaving it back to SCROLLSLIDERH. Nothing else of the button is
 // touched. The filter is owned by the button.
