@@ -483,6 +483,15 @@ public:
 
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* w) const override
     {
+        switch (element) {
+        case SE_PushButtonContents:
+        case SE_PushButtonFocusRect:
+        case SE_LineEditContents:
+        case SE_ProgressBarGroove:
+        case SE_ProgressBarContents:
+        case SE_ProgressBarLabel: break;
+        default: return QProxyStyle::subElementRect(element, option, w);
+        }
         const Section section = FittingSection(w);
         switch (element) {
         case SE_PushButtonContents:
@@ -514,6 +523,8 @@ public:
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* w) const override
     {
+        if (control != CC_ComboBox && control != CC_Slider)
+            return QProxyStyle::subControlRect(control, option, sub, w);
         const Section section = FittingSection(w);
         if (control == CC_ComboBox && section == Section::ComboBox) {
             const QRect inside = option->rect.adjusted(1, 1, -1, -1);
@@ -541,6 +552,17 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* w) const override
     {
+        // Asked very often: the widget's section is looked up only for the metrics the skin sets.
+        switch (metric) {
+        case PM_DefaultFrameWidth:
+        case PM_ButtonShiftHorizontal:
+        case PM_ButtonShiftVertical:
+        case PM_MenuVMargin:
+        case PM_SliderLength:
+        case PM_SliderThickness:
+        case PM_SliderControlThickness: break;
+        default: return QProxyStyle::pixelMetric(metric, option, w);
+        }
         const Section section = FittingSection(w);
         switch (metric) {
         case PM_DefaultFrameWidth:
