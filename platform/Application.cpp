@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/Dialogs.h"
+#include "platform/Skin.h"
 
 VeltApplication::VeltApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -14,8 +15,10 @@ bool VeltApplication::notify(QObject* receiver, QEvent* event)
     // would take most of the start.
     if (receiver->isWidgetType() && (event->type() == QEvent::Polish || event->type() == QEvent::Show)) {
         auto* widget = static_cast<QWidget*>(receiver);
-        if (event->type() == QEvent::Polish && !widget->isWindow() && !widget->isVisibleTo(widget->window()))
-            return true;   // not shown with its window: styled at its first Show
+        if (event->type() == QEvent::Polish && !widget->isWindow() && !widget->isVisibleTo(widget->window())) {
+            SettleSkinFont(widget);   // its size may be asked before then
+            return true;              // not shown with its window: styled at its first Show
+        }
         if (event->type() == QEvent::Show && !widget->testAttribute(Qt::WA_WState_Polished)) {
             QEvent polish(QEvent::Polish);
             QApplication::notify(widget, &polish);

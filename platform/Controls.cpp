@@ -87,6 +87,9 @@ CaptionFit FitCaption(const QWidget* control)
 TsPanel::TsPanel(QWidget* parent) : QFrame(parent)
 {
     SetSkinSection(this, "PANEL");
+    // What a panel holds takes the application's font and text colours,
+    // not those the panel inherits (see SettleSkinFont).
+    HoldApplicationFont(this);
 }
 
 void TsPanel::mouseReleaseEvent(QMouseEvent* e)

@@ -1,5 +1,7 @@
 // The window's look: a calm brushed-aluminium skin, chosen per widget by a
-// "skin section" (a string property the one style sheet selects on).
+// "skin section" (a string property the skin's style draws by). The skin is
+// drawn in code over Qt's Fusion style: no style sheet is parsed or matched,
+// which keeps the window's start quick.
 //
 // Sections:
 //   FORM           window background
@@ -20,6 +22,7 @@
 
 class QAbstractButton;
 class QApplication;
+class QStyle;
 class QWidget;
 
 // Name of the dynamic property that holds a widget's section.
@@ -30,11 +33,26 @@ inline constexpr char kSkinSectionProperty[] = "skinSection";
 void SetSkinSection(QWidget* widget, const QString& section);
 QString SkinSection(const QWidget* widget);
 
-// The one style sheet of the skin.
-QString SkinStyleSheet();
+// A new instance of the skin's style (Fusion with the sections drawn on top);
+// the caller owns it.
+QStyle* NewSkinStyle();
 
-// Fusion style plus the skin's style sheet, for the whole application.
+// The skin's style for the whole application.
 void ApplySkin(QApplication& app);
+
+// A control takes its parent's font only where the parent was given a font
+// of its own (a window's design font); else what it does not set itself
+// comes from the application's font. The skin's style settles this when it
+// polishes a control; this settles it earlier, for a control whose polish is
+// put off until it is first shown, so that its size, asked before that,
+// comes out the same. Nothing happens unless the skin's style is in use.
+void SettleSkinFont(QWidget* widget);
+
+// For a container (a panel) made before what it holds: gives it the
+// application's font and text colours, which is what the rule above gives
+// the controls it will hold, so that they start with them and need no change
+// when they are polished.
+void HoldApplicationFont(QWidget* container);
 
 // Gives a push button the hover look: entering it switches its section to
 // UPDOWNBTN, leaving it back to SCROLLSLIDERH. Nothing else of the button is

@@ -1,7 +1,9 @@
-// The skin: its style sheet, sections taking effect at once, and the hover
-// look of push buttons.
+// The skin: every section drawn by the skin's style, the colours of each
+// section's edges, sections taking effect at once, and the hover look of
+// push buttons.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -10,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,16 +33,18 @@ void Collect(QtMsgType type, const QMessageLogContext&, const QString& text)
         gWarnings.append(text);
 }
 
-// A window carrying the skin's style sheet, so that nothing leaks into other
-// tests through the application's style sheet.
+// A window under the skin's style; the application's own style comes back
+// afterwards, so that nothing leaks into other tests.
 class SkinTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        window.setStyleSheet(SkinStyleSheet());
+        previousStyle = QApplication::style()->name();
+        QApplication::setStyle(NewSkinStyle());
         SetSkinSection(&window, "FORM");
         window.resize(400, 400);
     }
+    void TearDown() override { QApplication::setStyle(previousStyle); }
     template <class W>
     W* Add(const char* section)
     {
@@ -51,11 +56,12 @@ protected:
     static QColor At(QWidget* w, QPoint p) { return w->grab().toImage().pixelColor(p); }
     static QColor TopMiddle(QWidget* w) { return At(w, QPoint(w->width() / 2, 0)); }
 
+    QString previousStyle;
     QWidget window;
     QVBoxLayout* layout = new QVBoxLayout(&window);
 };
 
-TEST_F(SkinTest, StyleSheetParsesForEverySection)
+TEST_F(SkinTest, EverySectionDrawsWithoutWarnings)
 {
     gWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(Collect);
@@ -83,6 +89,55 @@ TEST_F(SkinTest, EditBackgroundIsTheStoredF2F2F2)
     QLineEdit* edit = Add<QLineEdit>("EDIT");
     window.show();
     EXPECT_EQ(At(edit, QPoint(edit->width() - 5, edit->height() / 2)), ToQColor(15921906));
+}
+
+// The edges and faces that give each section its look, in the middle of an
+// edge (away from rounded corners), and a focused edit's accent border.
+TEST_F(SkinTest, SectionEdgesAndFacesKeepTheirColours)
+{
+    auto* panel = Add<QFrame>("PANEL");
+    auto* low = Add<QFrame>("PANEL_LOW");
+    auto* edit = Add<QLineEdit>("EDIT");
+    auto* focused = Add<QLineEdit>("EDIT");
+    auto* button = Add<QPushButton>("SCROLLSLIDERH");
+    button->setText("OK");
+    auto* disabled = Add<QPushButton>("SCROLLSLIDERH");
+    disabled->setText("Off");
+    disabled->setEnabled(false);
+    auto* gauge = Add<QProgressBar>("GAUGE");
+    gauge->setValue(50);
+    auto* bar = new TStatusBar({100, 100}, &window);
+    layout->addWidget(bar);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    focused->setFocus();
+    ASSERT_TRUE(focused->hasFocus());
+
+    const QColor strong(0xa7, 0xad, 0xb4), soft(0xc4, 0xc8, 0xcd);
+    struct Case {
+        const char* what;
+        QWidget* widget;
+        QPoint at;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"panel border", panel, {panel->width() / 2, 0}, soft},
+        {"recessed panel, top edge", low, {low->width() / 2, 0}, strong},
+        {"recessed panel, left edge", low, {0, low->height() / 2}, strong},
+        {"recessed panel, bottom edge", low, {low->width() / 2, low->height() - 1}, soft},
+        {"edit border", edit, {0, edit->height() / 2}, strong},
+        {"focused edit border", focused, {focused->width() / 2, focused->height() - 1}, QColor(0x5b, 0x70, 0x88)},
+        {"button border", button, {button->width() / 2, button->height() - 1}, strong},
+        {"disabled button border", disabled, {disabled->width() / 2, 0}, soft},
+        {"disabled button face", disabled, {4, disabled->height() / 2}, QColor(0xec, 0xee, 0xf0)},
+        {"gauge border", gauge, {gauge->width() / 2, 0}, strong},
+        {"gauge, empty part", gauge, {gauge->width() * 3 / 4, gauge->height() / 2}, QColor(0xd9, 0xdc, 0xe0)},
+        {"status bar, top line", bar, {bar->width() / 2, 0}, soft},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(At(c.widget, c.at), c.colour) << c.what;
+    const QColor chunk = At(gauge, QPoint(gauge->width() / 4, gauge->height() / 2));
+    EXPECT_GT(chunk.green(), chunk.red() + 30) << "the filled part of a gauge is green";
 }
 
 TEST_F(SkinTest, SectionChangeTakesEffectAtOnce)
