@@ -273,7 +273,9 @@ TEST_F(Protocol, ABroadcastWaitsOnlyForItsOwnWireTime)
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(67));
     EXPECT_FALSE(port.ReplyMayFollow());
-    OpenChannel(4, 100);
+    // The sensor now listens at 19200 baud. (A long time-out: a busy machine
+    // may be slow to hand the reply over; its length is not what this is about.)
+    OpenChannel(4, 1000);
     EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
 }
 
