@@ -302,8 +302,10 @@ TEST_F(Protocol, OnlyABroadcastWaitsAndItAsksForItsWireTimeAndTheSensorsMargin)
     }
 
     // Requests that are no broadcast never wait there: answered, unanswered,
-    // and a broadcast that could not be written.
-    OpenChannel(4, 100);
+    // and a broadcast that could not be written. (A long time-out: after the
+    // unanswered one, the next reply is taken only if it comes within an
+    // eighth of it, and a busy machine needs that room.)
+    OpenChannel(4, 1000);
     waits.clear();
     EXPECT_EQ(record.Query(1, SubStatus, 0, out), ResultOk);
     EXPECT_EQ(record.Identify(9, out), ResultLinkError);
