@@ -14,27 +14,16 @@
 #include <thread>
 #include <vector>
 
+#include "../Pump.h"
 #include "WindowFixture.h"
 #include "app/State.h"
 #include "link/Dev.h"
 #include "sim/SimLine.h"
 
-// Lets the window's events and timers run until done() holds; false when it
-// did not within ms milliseconds.
+// Lets the window's events and timers run until done() holds, as WaitUntil.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    // ms is how long it takes on a quiet machine; the bound only ends a wait
-    // for something that never comes, so it never falls below a minute, which
-    // no busy machine reaches.
-    const int bound = std::max(ms, 60000);
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > bound)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return WaitUntil(done, ms, [] { QTest::qWait(10); });
 }
 
 // When the line heard the first frame from *index on (0 when index is null)
