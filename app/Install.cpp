@@ -8,6 +8,7 @@
 #include "app/Mainform.h"
 #include "app/State.h"
 #include "platform/Glyph.h"
+#include "monitor/HistoryPlot.h"
 #include "platform/Sound.h"
 #include "ui/Language.h"
 
@@ -65,5 +66,10 @@ int RunInstallCheck(std::FILE* out)
     const std::unique_ptr<SoundPlayer> player(LoadSoundModule(&module));
     complete = complete && player != nullptr;
     line("sound module", "libveltsound.so", player ? QFileInfo(module).absoluteFilePath() : QStringLiteral("missing"));
+
+    QWidget chartParent;
+    const std::unique_ptr<HistoryPlot> plot = LoadHistoryPlot(&chartParent, &module);
+    complete = complete && plot != nullptr;
+    line("chart module", "libveltcharts.so", plot ? QFileInfo(module).absoluteFilePath() : QStringLiteral("missing"));
     return complete ? 0 : 1;
 }

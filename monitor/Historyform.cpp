@@ -1,20 +1,14 @@
 #include "monitor/Historyform.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLegendMarker>
-#include <QLineSeries>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -22,6 +16,7 @@
 #include "monitor/Threshold.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
+#include "platform/Modules.h"
 #include "platform/QtTexts.h"
 #include "ui/Texts.h"
 
@@ -30,11 +25,6 @@ namespace {
 constexpr int RedrawInterval = 1000;   // ms between two redraws of the chart
 constexpr int ValueTop = 255;         // signal, level and threshold are bytes
 constexpr int64_t MinimumAxisMs = 60 * 1000;
-
-const QColor kSignalColour(0x1F, 0x8A, 0x4C);
-const QColor kLevelColour(0x2F, 0x6F, 0xA8);
-const QColor kThresholdColour(0xC0, 0x30, 0x30);
-const QColor kAlarmShade(0xE0, 0x40, 0x40, 60);
 
 // Thins a line to its lowest and highest point per bucket of bucketMs, in
 // time order, so a long history costs what the screen can show.
@@ -76,42 +66,6 @@ TfrmHistory::TfrmHistory(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName("frmHistory");
     resize(860, 560);
 
-    chHistory = new QChart;
-    chHistory->setObjectName("chHistory");
-    chHistory->legend()->setAlignment(Qt::AlignBottom);
-    chHistory->setMargins(QMargins(4, 4, 4, 4));
-    axisTime_ = new QDateTimeAxis(chHistory);
-    axisTime_->setFormat(QStringLiteral("HH:mm:ss"));
-    axisTime_->setTickCount(6);
-    axisValue_ = new QValueAxis(chHistory);
-    axisValue_->setRange(0, ValueTop);
-    axisValue_->setLabelFormat(QStringLiteral("%d"));
-    axisValue_->setTickCount(6);
-    chHistory->addAxis(axisTime_, Qt::AlignBottom);
-    chHistory->addAxis(axisValue_, Qt::AlignLeft);
-
-    // The alarm shading first, so the lines are drawn over it.
-    alarmEdge_ = new QLineSeries(chHistory);
-    alarmArea_ = new QAreaSeries(alarmEdge_);
-    alarmArea_->setPen(Qt::NoPen);
-    alarmArea_->setBrush(kAlarmShade);
-    chHistory->addSeries(alarmArea_);
-    alarmArea_->attachAxis(axisTime_);
-    alarmArea_->attachAxis(axisValue_);
-
-    threshold_ = new QLineSeries(chHistory);
-    QPen dashed(kThresholdColour, 2, Qt::DashLine);
-    threshold_->setPen(dashed);
-    chHistory->addSeries(threshold_);
-    threshold_->attachAxis(axisTime_);
-    threshold_->attachAxis(axisValue_);
-    RunSeries(false, 0);
-    RunSeries(true, 0);
-
-    cvHistory = new QChartView(chHistory, this);
-    cvHistory->setObjectName("cvHistory");
-    cvHistory->setRenderHint(QPainter::Antialiasing, false);   // a redraw a second stays cheap
-
     btWalk = new QPushButton(this);
     btWalk->setObjectName("btWalk");
     btSaveCsv = new QPushButton(this);
@@ -130,10 +84,10 @@ TfrmHistory::TfrmHistory(QWidget* parent) : QWidget(parent, Qt::Window)
     bar->addStretch(1);
     bar->addWidget(btSaveCsv);
     bar->addWidget(btSavePng);
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(cvHistory, 1);
-    column->addLayout(bar);
-    column->addWidget(tbWalks);
+    // The chart goes above the buttons at the first redraw.
+    column_ = new QVBoxLayout(this);
+    column_->addLayout(bar);
+    column_->addWidget(tbWalks);
 
     TimerChart = new QTimer(this);
     TimerChart->setObjectName("TimerChart");
@@ -153,43 +107,46 @@ TfrmHistory::TfrmHistory(QWidget* parent) : QWidget(parent, Qt::Window)
 
 TfrmHistory::~TfrmHistory() = default;
 
-QLineSeries* TfrmHistory::RunSeries(bool level, size_t index)
+std::unique_ptr<HistoryPlot> LoadHistoryPlot(QWidget* parent, QString* path)
 {
-    auto& pool = level ? levelRuns_ : signalRuns_;
-    while (pool.size() <= index) {
-        auto* series = new QLineSeries(chHistory);
-        series->setPen(QPen(level ? kLevelColour : kSignalColour, 2));
-        series->setName(level ? msgHistoryLevel : msgHistorySignal);
-        chHistory->addSeries(series);
-        series->attachAxis(axisTime_);
-        series->attachAxis(axisValue_);
-        if (!pool.empty())   // one legend entry per kind
-            for (auto* marker : chHistory->legend()->markers(series))
-                marker->setVisible(false);
-        pool.push_back(series);
+    using Factory = HistoryPlot* (*)(QWidget*);
+    auto create = reinterpret_cast<Factory>(ResolveInModule(QStringLiteral("libveltcharts.so"), "veltCreateHistoryPlot", path));
+    return std::unique_ptr<HistoryPlot>(create ? create(parent) : nullptr);
+}
+
+bool TfrmHistory::EnsurePlot()
+{
+    if (!cvHistory) {
+        plot_ = LoadHistoryPlot(this);
+        if (plot_) {
+            cvHistory = plot_->Widget();
+        } else {
+            noChart_ = new QLabel(this);
+            noChart_->setObjectName("lbNoChart");
+            noChart_->setAlignment(Qt::AlignCenter);
+            noChart_->setWordWrap(true);
+            cvHistory = noChart_;
+        }
+        column_->insertWidget(0, cvHistory, 1);
+        cvHistory->show();   // a child added to a window already shown stays hidden otherwise
+        ApplyTexts();
+        // Laid out before the first picture, so that its lines are thinned to its width.
+        column_->activate();
     }
-    return pool[index];
+    return plot_ != nullptr;
 }
 
 void TfrmHistory::ApplyTexts()
 {
     setWindowTitle(msgHistoryTitle);
-    for (auto* s : signalRuns_)
-        s->setName(msgHistorySignal);
-    for (auto* s : levelRuns_)
-        s->setName(msgHistoryLevel);
-    threshold_->setName(msgHistoryThreshold);
-    alarmArea_->setName(msgHistoryAlarm);
-    axisTime_->setTitleText(msgHistoryTime);
+    if (plot_)
+        plot_->SetTexts({msgHistorySignal, msgHistoryLevel, msgHistoryThreshold, msgHistoryAlarm, msgHistoryTime});
+    if (noChart_)
+        noChart_->setText(msgHistoryNoChart);
     btWalk->setText(history_.Walking() ? msgWalkStop : msgWalkStart);
     btSaveCsv->setText(msgSaveCsv);
     btSavePng->setText(msgSavePng);
     tbWalks->setHorizontalHeaderLabels({msgWalkNumber, msgWalkAlarms, msgWalkFirstAlarm, msgWalkMargin});
-    // Qt renumbers the legend when names change: keep one entry per kind.
-    for (auto* pool : {&signalRuns_, &levelRuns_})
-        for (size_t i = 1; i < pool->size(); ++i)
-            for (auto* marker : chHistory->legend()->markers((*pool)[i]))
-                marker->setVisible(false);
 }
 
 void TfrmHistory::AddPoll(const VELTDORSA1& r)
@@ -243,7 +200,7 @@ void TfrmHistory::FlushChart()
 {
     if (history_.Walking())
         ShowWalks();   // the walk under way changes with every poll
-    if (!dirty_)
+    if (!dirty_ || !EnsurePlot())
         return;
     dirty_ = false;
 
@@ -259,22 +216,22 @@ void TfrmHistory::FlushChart()
             break;
         }
     const int64_t axisFrom = std::max(from, std::min(firstShown, now - MinimumAxisMs));
-    axisTime_->setRange(QDateTime::fromMSecsSinceEpoch(axisFrom), QDateTime::fromMSecsSinceEpoch(now));
-    const int columns = std::max(200, static_cast<int>(chHistory->plotArea().width()));
+    HistoryLines lines;
+    lines.fromMs = axisFrom;
+    lines.toMs = now;
+    const int columns = std::max(200, plot_->PlotWidth());
     const double bucketMs = static_cast<double>(now - axisFrom) / columns;
 
     // Runs of one kind (signal in normal mode, level in alignment), each its own line.
-    size_t signalIndex = 0, levelIndex = 0;
     std::vector<QPointF> run, threshold;
     bool runLevel = false;
-    QList<QPointF> edge;
+    QList<QPointF>& edge = lines.alarmEdge;
     bool alarmOn = false;
     const auto closeRun = [&] {
         if (run.empty())
             return;
-        QList<QPointF> thin;
-        AppendThinned(thin, run, static_cast<double>(from), bucketMs);
-        RunSeries(runLevel, runLevel ? levelIndex++ : signalIndex++)->replace(thin);
+        auto& runs = runLevel ? lines.levelRuns : lines.signalRuns;
+        AppendThinned(runs.emplace_back(), run, static_cast<double>(from), bucketMs);
         run.clear();
     };
     for (const auto& p : points) {
@@ -298,26 +255,14 @@ void TfrmHistory::FlushChart()
     closeRun();
     if (!edge.isEmpty())
         edge.append(QPointF(threshold.back().x(), alarmOn ? ValueTop : 0));
-    for (size_t i = signalIndex; i < signalRuns_.size(); ++i)
-        signalRuns_[i]->clear();
-    for (size_t i = levelIndex; i < levelRuns_.size(); ++i)
-        levelRuns_[i]->clear();
-    for (auto* marker : chHistory->legend()->markers(levelRuns_[0]))
-        marker->setVisible(levelIndex > 0);
-    QList<QPointF> thinThreshold;
-    AppendThinned(thinThreshold, threshold, static_cast<double>(from), bucketMs);
-    threshold_->replace(thinThreshold);
-    alarmEdge_->replace(edge);
+    AppendThinned(lines.threshold, threshold, static_cast<double>(from), bucketMs);
+    plot_->Draw(lines);
     ShowWalks();
 }
 
 int TfrmHistory::DrawnSeriesPoints() const
 {
-    int n = 0;
-    for (const auto* pool : {&signalRuns_, &levelRuns_})
-        for (const auto* s : *pool)
-            n += static_cast<int>(s->count());
-    return n;
+    return plot_ ? plot_->DrawnPoints() : 0;
 }
 
 void TfrmHistory::ShowWalks()
@@ -382,7 +327,7 @@ bool TfrmHistory::SavePng(const QString& path)
 {
     dirty_ = true;
     FlushChart();
-    return cvHistory->grab().save(path, "PNG");
+    return plot_ && cvHistory->grab().save(path, "PNG");
 }
 
 void TfrmHistory::Save(const QString& suffix)

@@ -4,25 +4,24 @@
 //
 // Every good poll adds one point (AddPoll, window thread, cheap); a timer
 // redraws the chart once a second and only while the window is
-// shown, thinning the lines to about two points per pixel column.
+// shown, thinning the lines to about two points per pixel column. The chart
+// itself comes from the chart module (HistoryPlot.h), loaded at the first
+// redraw; without the module the window says so where the chart would be,
+// and the walks and the CSV file still work.
 #pragma once
 
 #include <QWidget>
 #include <functional>
-#include <vector>
+#include <memory>
 
 #include "monitor/History.h"
+#include "monitor/HistoryPlot.h"
 
-class QAbstractSeries;
-class QAreaSeries;
-class QChart;
-class QChartView;
-class QDateTimeAxis;
-class QLineSeries;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTimer;
-class QValueAxis;
+class QVBoxLayout;
 class VELTDORSA1;
 
 class TfrmHistory : public QWidget {
@@ -52,8 +51,9 @@ public:
     // Asks for the file to save to (empty: cancelled); tests replace it.
     std::function<QString(QWidget* parent, const QString& title, const QString& suffix)> askSavePath;
 
-    QChart* chHistory = nullptr;
-    QChartView* cvHistory = nullptr;
+    // The chart's widget once the first redraw has made it (or the notice
+    // that the chart module is missing); nullptr before.
+    QWidget* cvHistory = nullptr;
     QPushButton* btWalk = nullptr;
     QPushButton* btSaveCsv = nullptr;
     QPushButton* btSavePng = nullptr;
@@ -65,7 +65,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QLineSeries* RunSeries(bool level, size_t index);
+    // Makes the chart at the first redraw; false without the chart module.
+    bool EnsurePlot();
     void ShowWalks();
     void Save(const QString& suffix);
 
@@ -74,11 +75,7 @@ private:
     int currentAddress_ = -1;
     bool levelRead_ = false;   // the sensor at currentAddress_ has reported a level
 
-    QDateTimeAxis* axisTime_ = nullptr;
-    QValueAxis* axisValue_ = nullptr;
-    QLineSeries* threshold_ = nullptr;
-    QLineSeries* alarmEdge_ = nullptr;
-    QAreaSeries* alarmArea_ = nullptr;
-    std::vector<QLineSeries*> signalRuns_;
-    std::vector<QLineSeries*> levelRuns_;
+    QVBoxLayout* column_ = nullptr;
+    std::unique_ptr<HistoryPlot> plot_;
+    QLabel* noChart_ = nullptr;   // in the chart's place when the module is missing
 };

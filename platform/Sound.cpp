@@ -1,15 +1,11 @@
 #include "platform/Sound.h"
 
+#include "platform/Modules.h"
 #include "platform/Tone.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <memory>
 
 namespace {
-
-QFunctionPointer ResolveInSoundModule(const char* symbol, QString* path);
 
 // Loads the sound module at the first sound; without it, sounds are skipped.
 class ModulePlayer : public SoundPlayer {
@@ -54,7 +50,7 @@ private:
         if (!tried_) {
             tried_ = true;
             using Factory = TonePlayer* (*)();
-            if (auto create = reinterpret_cast<Factory>(ResolveInSoundModule("veltCreateTonePlayer", nullptr)))
+            if (auto create = reinterpret_cast<Factory>(ResolveInModule(QStringLiteral("libveltsound.so"), "veltCreateTonePlayer")))
                 player_.reset(create());
         }
         return player_.get();
@@ -67,31 +63,12 @@ private:
 SoundPlayer* current = nullptr;
 TonePlayer* currentTone = nullptr;
 
-// The address of an entry point of the sound module, found beside the
-// program or in <program's dir>/../lib/veltconfig; the module stays loaded.
-QFunctionPointer ResolveInSoundModule(const char* symbol, QString* path)
-{
-    const QDir dir(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {dir.filePath("libveltsound.so"),
-                                     QDir::cleanPath(dir.filePath("../lib/veltconfig/libveltsound.so"))}) {
-        QLibrary module(candidate);
-        if (!module.load())
-            continue;
-        if (QFunctionPointer entry = module.resolve(symbol)) {
-            if (path)
-                *path = candidate;
-            return entry;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 SoundPlayer* LoadSoundModule(QString* path)
 {
     using Factory = SoundPlayer* (*)();
-    auto create = reinterpret_cast<Factory>(ResolveInSoundModule("veltCreateSoundPlayer", path));
+    auto create = reinterpret_cast<Factory>(ResolveInModule(QStringLiteral("libveltsound.so"), "veltCreateSoundPlayer", path));
     return create ? create() : nullptr;
 }
 

@@ -19,8 +19,7 @@ SoundPlayer& soundPlayer();
 // nullptr restores the default player.
 void SetSoundPlayer(SoundPlayer* player);
 
-// Loads the sound module from beside the program or from
-// <program's dir>/../lib/veltconfig and makes a player of it (owned by the
+// Loads the sound module (found as Modules.h says) and makes a player of it (owned by the
 // caller); *path (if given) receives the module's path. nullptr without it.
 SoundPlayer* LoadSoundModule(QString* path);
 

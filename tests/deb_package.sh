@@ -15,7 +15,7 @@ deb=${debs[0]}
 
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '{print $6}' <<<"$listing" | sed 's|^\./|/|' | grep -v '/$' | sort)
-for f in /usr/bin/veltconfig /usr/bin/veltctl /usr/bin/veltsim /usr/lib/veltconfig/libveltsound.so \
+for f in /usr/bin/veltconfig /usr/bin/veltctl /usr/bin/veltsim /usr/lib/veltconfig/libveltsound.so /usr/lib/veltconfig/libveltcharts.so \
          /usr/share/veltconfig/Alarm1.wav /usr/share/veltconfig/image/28flag_great_britain.bmp \
          /usr/share/veltconfig/image/28music_on.bmp /usr/share/applications/veltconfig.desktop \
          /usr/share/icons/hicolor/48x48/apps/veltconfig.png /usr/share/icons/hicolor/256x256/apps/veltconfig.png \
@@ -24,7 +24,7 @@ for f in /usr/bin/veltconfig /usr/bin/veltctl /usr/bin/veltsim /usr/lib/veltconf
          /usr/share/lintian/overrides/veltconfig; do
   grep -qxF "$f" <<<"$files" || fail "$f is not in the package: $files"
 done
-unexpected=$(grep -vE '^/usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/(Alarm1\.wav|image/[a-z0-9_]+\.bmp)|icons/hicolor/[0-9]+x[0-9]+/apps/veltconfig\.png|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|doc/veltconfig/(copyright|changelog\.gz)|lintian/overrides/veltconfig|bash-completion/completions/veltctl))$' <<<"$files" || true)
+unexpected=$(grep -vE '^/usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libvelt(sound|charts)\.so|share/(veltconfig/(Alarm1\.wav|image/[a-z0-9_]+\.bmp)|icons/hicolor/[0-9]+x[0-9]+/apps/veltconfig\.png|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|doc/veltconfig/(copyright|changelog\.gz)|lintian/overrides/veltconfig|bash-completion/completions/veltctl))$' <<<"$files" || true)
 [ -z "$unexpected" ] || fail "unexpected files in the package: $unexpected"
 # Executables and the module keep their modes; nothing belongs to the builder.
 awk '$2 != "root/root" {print; bad=1} END {exit bad}' <<<"$listing" || fail "files not owned by root"

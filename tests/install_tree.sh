@@ -15,7 +15,7 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 usr=$work/root/usr
 
 # The files, where a Debian system looks for them.
-for f in bin/veltconfig bin/veltctl bin/veltsim lib/veltconfig/libveltsound.so \
+for f in bin/veltconfig bin/veltctl bin/veltsim lib/veltconfig/libveltsound.so lib/veltconfig/libveltcharts.so \
          share/veltconfig/Alarm1.wav share/veltconfig/image/28flag_czech.bmp \
          share/applications/veltconfig.desktop \
          share/man/man1/veltconfig.1.gz share/man/man1/veltctl.1.gz share/man/man1/veltsim.1.gz \
@@ -29,7 +29,7 @@ import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unp
     || fail "icon $icon is not ${n}x${n}"
 done
 # Nothing of the build or the tests comes along.
-extra=$(cd "$work/root" && find . -type f | grep -vE '^\./usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libveltsound\.so|share/(veltconfig/|icons/hicolor/|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|doc/veltconfig/(copyright|changelog\.gz)|lintian/overrides/veltconfig|bash-completion/completions/veltctl))' || true)
+extra=$(cd "$work/root" && find . -type f | grep -vE '^\./usr/(bin/velt(config|ctl|sim)|lib/veltconfig/libvelt(sound|charts)\.so|share/(veltconfig/|icons/hicolor/|applications/veltconfig\.desktop|man/man1/velt(config|ctl|sim)\.1\.gz|doc/veltconfig/(copyright|changelog\.gz)|lintian/overrides/veltconfig|bash-completion/completions/veltctl))' || true)
 [ -z "$extra" ] || fail "installed but not expected: $extra"
 
 # The menu entry.
@@ -67,6 +67,8 @@ mkdir "$work/terminal"
 report=$(cd "$work/terminal" && "$usr/bin/veltconfig" --check-install) || fail "files missing: $report"
 grep -qxF "sound module	libveltsound.so	$usr/lib/veltconfig/libveltsound.so" <<<"$report" \
   || fail "sound module not from the installed tree: $report"
+grep -qxF "chart module	libveltcharts.so	$usr/lib/veltconfig/libveltcharts.so" <<<"$report" \
+  || fail "chart module not from the installed tree: $report"
 grep -qxF "sound	Alarm1.wav	$usr/share/veltconfig/Alarm1.wav" <<<"$report" || fail "alarm sound: $report"
 grep -qxF "picture	image/28flag_czech.bmp	$usr/share/veltconfig/image/28flag_czech.bmp" <<<"$report" \
   || fail "flags: $report"

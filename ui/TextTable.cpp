@@ -1095,6 +1095,12 @@ const std::vector<TextRow>& ViewerRows()
             /*DE*/ "PNG speichern...",
             /*FR*/ "Enregistrer PNG...",
             /*CS*/ "Uložit PNG..."}},
+        {"msgHistoryNoChart", {
+            /*EX*/ "The chart cannot be drawn: its module, libveltcharts.so, was not found.",
+            /*EN*/ "The chart cannot be drawn: its module, libveltcharts.so, was not found.",
+            /*DE*/ "Das Diagramm kann nicht gezeichnet werden: sein Modul libveltcharts.so wurde nicht gefunden.",
+            /*FR*/ "Le graphique ne peut pas être tracé : son module libveltcharts.so est introuvable.",
+            /*CS*/ "Graf nelze vykreslit: jeho modul libveltcharts.so nebyl nalezen."}},
         {"msgFrameIdentifyRequest", {
             /*EX*/ "identify request",
             /*EN*/ "identify request",

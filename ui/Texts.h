@@ -11,7 +11,7 @@
     X(msgSaveFailed) X(msgHistoryTitle) X(msgHistorySignal) X(msgHistoryThreshold) \
     X(msgHistoryLevel) X(msgHistoryAlarm) X(msgHistoryTime) X(msgWalkStart) X(msgWalkStop) \
     X(msgWalkNumber) X(msgWalkAlarms) X(msgWalkFirstAlarm) X(msgWalkMargin) X(msgSaveCsv) \
-    X(msgSavePng) \
+    X(msgSavePng) X(msgHistoryNoChart) \
     X(msgFrameIdentifyRequest) X(msgFrameInfoRequest) X(msgFrameStatusRequest) \
     X(msgFrameLevelRequest) X(msgFrameQuery) X(msgFrameSettingsWrite) X(msgFrameLineSpeed) \
     X(msgFrameAllSensors) X(msgFrameNewAddress) X(msgFrameResetAddress) X(msgFrameLineCommand) \

@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 
 #include "platform/Application.h"
+#include "platform/Modules.h"
 #include "platform/Skin.h"
 
 int main(int argc, char** argv)
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     VeltApplication app(argc, argv);
     SetApplicationTitle("Config Veltrana series");
     ApplySkin(app);
+    SetModuleFolders({QStringLiteral(VELT_MODULE_DIR)});
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

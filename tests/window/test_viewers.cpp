@@ -3,10 +3,10 @@
 // carried, the bounded ring, one history point per good poll, walk tests,
 // the saved files, and the windows through a sensor switch, a language
 // change and the failure limit.
-#include <QChartView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -18,6 +18,7 @@
 #include "monitor/Framelogform.h"
 #include "monitor/Historyform.h"
 #include "monitor/Threshold.h"
+#include "platform/Modules.h"
 #include "sim/SimLine.h"
 
 namespace {
@@ -102,6 +103,12 @@ TEST_F(Viewers, TopBarButtonsAndKeysOpenTheWindows)
     EXPECT_TRUE(window->frmFrameLog->isVisible());
     window->sbtHistory->click();
     EXPECT_TRUE(window->frmHistory->isVisible());
+    // Its chart, from the chart module, drawn once shown.
+    QWidget* chart = window->frmHistory->cvHistory;
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->objectName(), "cvHistory");
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_GT(chart->height(), window->frmHistory->height() / 2);
     window->frmFrameLog->hide();
     window->frmHistory->hide();
     QApplication::setActiveWindow(window.get());
@@ -384,6 +391,54 @@ TEST_F(Viewers, HistoryCsvLeavesTheLevelEmptyUntilTheSensorReportsOne)
     std::vector<WalkResult> readWalks;
     ASSERT_TRUE(SignalHistory::ParseCsv(text.toStdString(), readPoints, readWalks));
     EXPECT_EQ(readPoints, std::vector<HistoryPoint>(points.begin(), points.end()));
+}
+
+// Without the chart module the history says so where the chart would be;
+// the points, the walks and the CSV file do not depend on it.
+TEST_F(Viewers, HistoryWithoutTheChartModuleSaysSoAndKeepsItsData)
+{
+    struct NoModules {
+        QStringList before = SetModuleFolders({});
+        ~NoModules() { SetModuleFolders(before); }
+    } noModules;
+    AddReceiver(1);
+    WatchSensor(1);
+    window->sbtHistory->click();
+    TfrmHistory& history = *window->frmHistory;
+    ASSERT_TRUE(WaitPolls(3));
+    history.StartWalk();
+    ASSERT_TRUE(WaitPolls(2));
+    history.StopWalk();
+    window->pollWorker->Pause();
+    history.FlushChart();
+
+    auto* notice = qobject_cast<QLabel*>(history.cvHistory);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->objectName(), "lbNoChart");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), "The chart cannot be drawn: its module, libveltcharts.so, was not found.");
+    EXPECT_EQ(history.DrawnSeriesPoints(), 0);
+    EXPECT_EQ(history.tbWalks->rowCount(), 1);
+
+    const QString png = QDir::current().filePath("history.png");
+    history.askSavePath = [&](QWidget*, const QString&, const QString&) { return png; };
+    EXPECT_FALSE(history.SavePng(png));
+    EXPECT_FALSE(QFile::exists(png));
+    const QString csv = QDir::current().filePath("history.csv");
+    ASSERT_TRUE(history.SaveCsv(csv));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<HistoryPoint> readPoints;
+    std::vector<WalkResult> readWalks;
+    ASSERT_TRUE(SignalHistory::ParseCsv(file.readAll().toStdString(), readPoints, readWalks));
+    const auto& points = history.History().Points();
+    EXPECT_GE(points.size(), 5u);
+    EXPECT_EQ(readPoints, std::vector<HistoryPoint>(points.begin(), points.end()));
+    EXPECT_EQ(readWalks.size(), 1u);
+
+    // The notice speaks the language chosen.
+    window->SelectLanguage(2, "image/28flag_germany.bmp");
+    EXPECT_TRUE(notice->text().startsWith("Das Diagramm kann nicht gezeichnet werden")) << notice->text().toStdString();
 }
 
 TEST_F(Viewers, WindowsSurviveASensorSwitchALanguageChangeAndTheFailureLimit)
