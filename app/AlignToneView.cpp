@@ -66,8 +66,10 @@ void TfrmMain::CreateAlignTone()
     auto* watch = new PageWatch(this, [this] {
         if (!AlignPageOnScreen())
             alignTone->Stop();
-        else
+        else {
+            cbAlignTone->adjustSize();
             RefreshAlignToneSwitch();
+        }
     });
     PanelUst->installEventFilter(watch);
     PanelSetup->installEventFilter(watch);
@@ -105,7 +107,10 @@ void TfrmMain::RefreshAlignToneTexts()
 {
     SetCaption(cbAlignTone, msgAlignTone);
     SetCaption(lbAlignToneNote, msgNoSoundOutput);
-    cbAlignTone->adjustSize();
+    // Sized to its caption once on screen: measuring it loads its font,
+    // which nothing of the first screen needs.
+    if (AlignPageOnScreen())
+        cbAlignTone->adjustSize();
 }
 
 void TfrmMain::FollowAlignToneGood()

@@ -115,6 +115,30 @@ TfrmFrameLog::TfrmFrameLog(VELTComPort& port, QWidget* parent) : QWidget(parent,
     resize(760, 460);
     model_ = new FrameLogModel(ring_, this);
 
+    TimerFlush = new QTimer(this);
+    TimerFlush->setObjectName("TimerFlush");
+    TimerFlush->setInterval(FlushInterval);
+    connect(TimerFlush, &QTimer::timeout, this, [this] { FlushFrames(); });
+
+    askSavePath = [](QWidget* owner, const QString& title) {
+        const QtTextsScope qtTexts;   // the dialog's own texts in the language shown
+        return QFileDialog::getSaveFileName(owner, title, QStringLiteral("frames.txt"),
+                                            QStringLiteral("Text (*.txt);;* (*)"));
+    };
+    ApplyTexts();
+    port_.SetFrameObserver(&ring_);
+}
+
+TfrmFrameLog::~TfrmFrameLog()
+{
+    // Waits for an exchange under way; after this no thread calls the ring.
+    port_.SetFrameObserver(nullptr);
+}
+
+void TfrmFrameLog::EnsureControls()
+{
+    if (btPause)
+        return;
     btPause = new QPushButton(this);
     btPause->setObjectName("btPause");
     btPause->setCheckable(true);
@@ -153,40 +177,32 @@ TfrmFrameLog::TfrmFrameLog(VELTComPort& port, QWidget* parent) : QWidget(parent,
     column->addLayout(bar);
     column->addWidget(lvFrames, 1);
 
-    TimerFlush = new QTimer(this);
-    TimerFlush->setObjectName("TimerFlush");
-    TimerFlush->setInterval(FlushInterval);
-    connect(TimerFlush, &QTimer::timeout, this, [this] { FlushFrames(); });
     connect(btPause, &QPushButton::toggled, this, [this](bool on) { SetPaused(on); });
     connect(btClear, &QPushButton::clicked, this, [this] { ClearFrames(); });
     connect(cbAddressFilter, &QComboBox::activated, this,
             [this](int index) { SetAddressFilter(cbAddressFilter->itemData(index).toInt()); });
     connect(btSave, &QPushButton::clicked, this, [this] { btSaveClick(); });
-
-    askSavePath = [](QWidget* owner, const QString& title) {
-        const QtTextsScope qtTexts;   // the dialog's own texts in the language shown
-        return QFileDialog::getSaveFileName(owner, title, QStringLiteral("frames.txt"),
-                                            QStringLiteral("Text (*.txt);;* (*)"));
-    };
     ApplyTexts();
-    port_.SetFrameObserver(&ring_);
-}
-
-TfrmFrameLog::~TfrmFrameLog()
-{
-    // Waits for an exchange under way; after this no thread calls the ring.
-    port_.SetFrameObserver(nullptr);
 }
 
 void TfrmFrameLog::ApplyTexts()
 {
     setWindowTitle(msgFrameLogTitle);
+    if (!btPause)
+        return;   // the controls take their texts when they are made
     btPause->setText(paused_ ? msgFrameLogContinue : msgFrameLogPause);
     btClear->setText(msgFrameLogClear);
     lbAddressFilter->setText(msgFrameLogAddress);
     cbAddressFilter->setItemText(0, msgFrameLogAll);
     btSave->setText(msgSaveText);
     ShowCount();
+}
+
+void TfrmFrameLog::setVisible(bool visible)
+{
+    if (visible)
+        EnsureControls();   // before the show, which shows them with the window
+    QWidget::setVisible(visible);
 }
 
 void TfrmFrameLog::showEvent(QShowEvent* event)
@@ -204,6 +220,7 @@ void TfrmFrameLog::hideEvent(QHideEvent* event)
 
 void TfrmFrameLog::FlushFrames()
 {
+    EnsureControls();
     if (paused_) {
         ShowCount();
         return;
@@ -218,6 +235,7 @@ void TfrmFrameLog::FlushFrames()
 
 void TfrmFrameLog::SetPaused(bool paused)
 {
+    EnsureControls();
     if (paused_ == paused)
         return;
     paused_ = paused;
@@ -231,12 +249,14 @@ void TfrmFrameLog::SetPaused(bool paused)
 
 void TfrmFrameLog::ClearFrames()
 {
+    EnsureControls();
     model_->Clear();
     ShowCount();
 }
 
 void TfrmFrameLog::SetAddressFilter(int address)
 {
+    EnsureControls();
     const int index = cbAddressFilter->findData(address);
     if (index < 0)
         return;

@@ -73,6 +73,10 @@ public:
     // Asks for the file to save to (empty: cancelled); tests replace it.
     std::function<QString(QWidget* parent, const QString& title)> askSavePath;
 
+    // The window's controls, made when it is first shown or first used
+    // (EnsureControls): the log records from the start, the window costs the
+    // start nothing. The timer is there from the start.
+    void EnsureControls();
     QPushButton* btPause = nullptr;
     QPushButton* btClear = nullptr;
     QLabel* lbAddressFilter = nullptr;
@@ -81,6 +85,8 @@ public:
     QLabel* lbFrameCount = nullptr;
     QListView* lvFrames = nullptr;
     QTimer* TimerFlush = nullptr;
+
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -142,6 +142,23 @@ TEST_F(AlignToneWindow, WizardAlignmentStepSoundsAndItsNeighboursDoNot)
     EXPECT_FALSE(tone.Playing());
 }
 
+// The switch is as wide as its caption in every language, whether the
+// language changed while its page was off the screen or on it.
+TEST_F(AlignToneWindow, TheSwitchFitsItsCaptionInEveryLanguage)
+{
+    OpenSensor();
+    for (int language : {0, 2, 3, 4, 1}) {
+        SCOPED_TRACE(language);
+        window->ApplyLanguage(language);   // off the page
+        window->btARUClick();
+        ASSERT_TRUE(window->AlignPageOnScreen());
+        EXPECT_EQ(window->cbAlignTone->size(), window->cbAlignTone->sizeHint());
+        window->ApplyLanguage((language + 1) % 5);   // on the page
+        EXPECT_EQ(window->cbAlignTone->size(), window->cbAlignTone->sizeHint());
+        window->wizard->btEndSettingClick();
+    }
+}
+
 TEST_F(AlignToneWindow, WithoutSoundOutputTheSwitchSaysWhy)
 {
     tone.available = false;

@@ -128,11 +128,17 @@ TEST_F(Viewers, FrameLogShowsWhatTheLineCarriedInOrderWithItsMeaning)
 {
     AddReceiver(1, 41, 9);
     WatchSensor(1);
-    window->sbtFrameLogClick();
     ASSERT_TRUE(WaitPolls(15));
     window->pollWorker->Pause();
+    // The log records from the start; its window is made at the first opening
+    // and shows what came before it.
+    EXPECT_EQ(window->frmFrameLog->lvFrames, nullptr);
+    window->sbtFrameLogClick();
+    ASSERT_NE(window->frmFrameLog->lvFrames, nullptr);
+    EXPECT_TRUE(window->frmFrameLog->lvFrames->isVisible());
     const auto heard = line.Heard();
     const auto logged = Logged();
+    EXPECT_EQ(window->frmFrameLog->lvFrames->model()->rowCount(), static_cast<int>(logged.size()));
 
     // Every request the simulator heard, byte for byte and in order, each
     // followed by what came back for it.
