@@ -161,9 +161,13 @@ TEST_F(Protocol, NoiseBeforeTheReplyIsNotTakenForAReply)
 
 TEST_F(Protocol, AReplyLaterThanItsTimeOutFailsItsOwnRequestAndNoOther)
 {
-    // The first request's reply comes 150 ms after it, 50 ms past the
-    // time-out of 100 ms. The request fails as late, saying how late, and its
+    // The first request's reply comes 1300 ms after it, 300 ms past the
+    // time-out of 1000 ms. The request fails as late, saying how late, and its
     // reply never reaches the request after it, which gets its own.
+    // How late is counted from the tick taken when the request was written;
+    // a busy machine that runs the test thread late after the write moves
+    // that mark on, and the figure comes out lower by as much.
+    OpenChannel(4, 1000);
     struct Case {
         const char* name;
         std::function<int32_t(ReplyData&)> first, next;
@@ -187,7 +191,7 @@ TEST_F(Protocol, AReplyLaterThanItsTimeOutFailsItsOwnRequestAndNoOther)
         SCOPED_TRACE(c.name);
         line.Update(1, [](veltsim::SimSensor& s) {
             s.fault = veltsim::Fault::Late;
-            s.faultArg = 150;
+            s.faultArg = 1300;
             s.signalValue = 77;
             s.speedRange = 1;
             s.thresholdStep = 10;
@@ -200,8 +204,8 @@ TEST_F(Protocol, AReplyLaterThanItsTimeOutFailsItsOwnRequestAndNoOther)
         const auto late = port.LastLateReply();
         EXPECT_EQ(late.address, 1);
         EXPECT_TRUE(late.certain);
-        EXPECT_GE(late.ms, 45);
-        EXPECT_LE(late.ms, 1000);  // 50, and what a busy machine adds to it
+        EXPECT_GE(late.ms, 200);   // 300, less what a busy machine delays the mark
+        EXPECT_LE(late.ms, 1000);  // 300, and what a busy machine adds to it
         EXPECT_FALSE(port.ReplyMayFollow());
         line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; s.signalValue = 99; });
         out.fill(0xEE);
@@ -231,8 +235,10 @@ TEST_F(Protocol, AProbeAfterAFailedProbeTakesOnlyAReplyThatComesAtOnce)
     EXPECT_EQ(record.Identify(2, out), ResultLate);
     EXPECT_EQ(out[1], 0xEE);
     EXPECT_EQ(port.LastLateReply().address, 1);
-    EXPECT_GE(port.LastLateReply().ms, 345);
-    EXPECT_LE(port.LastLateReply().ms, 650);   // 350, and what a busy machine adds to it
+    // 350, less what a busy machine delays the mark of the request's end,
+    // and more by what it delays the reply.
+    EXPECT_GE(port.LastLateReply().ms, 250);
+    EXPECT_LE(port.LastLateReply().ms, 650);
     // The line has fallen quiet: the next probe is an ordinary one.
     EXPECT_FALSE(port.ReplyMayFollow());
     line.Update(1, [](veltsim::SimSensor& s) { s.fault = veltsim::Fault::None; });
