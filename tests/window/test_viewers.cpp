@@ -77,6 +77,22 @@ protected:
         return all;
     }
 
+    // Saves the history as CSV and reads it back: every point and every walk
+    // as the history keeps them.
+    void ExpectCsvReadsBack(TfrmHistory& history)
+    {
+        const QString csv = QDir::current().filePath("history.csv");
+        ASSERT_TRUE(history.SaveCsv(csv));
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::vector<HistoryPoint> points;
+        std::vector<WalkResult> walks;
+        ASSERT_TRUE(SignalHistory::ParseCsv(file.readAll().toStdString(), points, walks));
+        const auto& kept = history.History().Points();
+        EXPECT_EQ(points, std::vector<HistoryPoint>(kept.begin(), kept.end()));
+        EXPECT_EQ(walks, history.History().Walks());
+    }
+
     QStringList Lines()
     {
         QStringList lines;
@@ -345,15 +361,7 @@ TEST_F(Viewers, WalkWithTwoAlarmsReportsTwoAndItsMarginAndSavesThem)
 
     // Saved as CSV, every poll and the walk read back the same; PNG as shown.
     window->pollWorker->Pause();
-    const QString csv = QDir::current().filePath("history.csv");
-    ASSERT_TRUE(history.SaveCsv(csv));
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    std::vector<HistoryPoint> readPoints;
-    std::vector<WalkResult> readWalks;
-    ASSERT_TRUE(SignalHistory::ParseCsv(file.readAll().toStdString(), readPoints, readWalks));
-    EXPECT_EQ(readPoints, std::vector<HistoryPoint>(points.begin(), points.end()));
-    EXPECT_EQ(readWalks, history.History().Walks());
+    ExpectCsvReadsBack(history);
     const QString png = QDir::current().filePath("history.png");
     ASSERT_TRUE(history.SavePng(png));
     QImage image(png);
@@ -430,17 +438,8 @@ TEST_F(Viewers, HistoryWithoutTheChartModuleSaysSoAndKeepsItsData)
     history.askSavePath = [&](QWidget*, const QString&, const QString&) { return png; };
     EXPECT_FALSE(history.SavePng(png));
     EXPECT_FALSE(QFile::exists(png));
-    const QString csv = QDir::current().filePath("history.csv");
-    ASSERT_TRUE(history.SaveCsv(csv));
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    std::vector<HistoryPoint> readPoints;
-    std::vector<WalkResult> readWalks;
-    ASSERT_TRUE(SignalHistory::ParseCsv(file.readAll().toStdString(), readPoints, readWalks));
-    const auto& points = history.History().Points();
-    EXPECT_GE(points.size(), 5u);
-    EXPECT_EQ(readPoints, std::vector<HistoryPoint>(points.begin(), points.end()));
-    EXPECT_EQ(readWalks.size(), 1u);
+    EXPECT_GE(history.History().Points().size(), 5u);
+    ExpectCsvReadsBack(history);
 
     // The notice speaks the language chosen.
     window->SelectLanguage(2, "image/28flag_germany.bmp");
