@@ -16,6 +16,9 @@
 
 class QWidget;
 
+// The value axis runs from 0 to this: signal, level and threshold are bytes.
+constexpr int kHistoryValueTop = 255;
+
 struct HistoryPlotTexts {
     QString signal, level, threshold, alarm, time;
 };

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int ValueTop = 255;   // signal, level and threshold are bytes
-
 const QColor kSignalColour(0x1F, 0x8A, 0x4C);
 const QColor kLevelColour(0x2F, 0x6F, 0xA8);
 const QColor kThresholdColour(0xC0, 0x30, 0x30);
@@ -33,7 +31,7 @@ public:
         axisTime_->setFormat(QStringLiteral("HH:mm:ss"));
         axisTime_->setTickCount(6);
         axisValue_ = new QValueAxis(chart_);
-        axisValue_->setRange(0, ValueTop);
+        axisValue_->setRange(0, kHistoryValueTop);
         axisValue_->setLabelFormat(QStringLiteral("%d"));
         axisValue_->setTickCount(6);
         chart_->addAxis(axisTime_, Qt::AlignBottom);

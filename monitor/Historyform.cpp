@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int RedrawInterval = 1000;   // ms between two redraws of the chart
-constexpr int ValueTop = 255;         // signal, level and threshold are bytes
 constexpr int64_t MinimumAxisMs = 60 * 1000;
 
 // Thins a line to its lowest and highest point per bucket of bucketMs, in
@@ -247,14 +246,14 @@ void TfrmHistory::FlushChart()
         if (edge.isEmpty())
             edge.append(QPointF(x, 0));
         if (p.alarm != alarmOn) {
-            edge.append(QPointF(x, alarmOn ? ValueTop : 0));
+            edge.append(QPointF(x, alarmOn ? kHistoryValueTop : 0));
             alarmOn = p.alarm;
-            edge.append(QPointF(x, alarmOn ? ValueTop : 0));
+            edge.append(QPointF(x, alarmOn ? kHistoryValueTop : 0));
         }
     }
     closeRun();
     if (!edge.isEmpty())
-        edge.append(QPointF(threshold.back().x(), alarmOn ? ValueTop : 0));
+        edge.append(QPointF(threshold.back().x(), alarmOn ? kHistoryValueTop : 0));
     AppendThinned(lines.threshold, threshold, static_cast<double>(from), bucketMs);
     plot_->Draw(lines);
     ShowWalks();
